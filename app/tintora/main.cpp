@@ -1,7 +1,22 @@
-// Tintora: windowed play and the headless runner. The runner arrives with the engine.
+// Tintora: windowed play, and the headless runner (--headless) for tests and demos.
 #include <cstdio>
+#include <string>
+#include <vector>
 
-int main() {
-    std::puts("Tintora");
-    return 0;
+#include "RunnerOptions.h"
+#include "TintoraApp.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const ParsedOptions parsed = ParseRunnerOptions(args);
+    if (!parsed.options) {
+        std::fprintf(stderr, "tintora: %s\nRun tintora --help for the flags.\n",
+                     parsed.error.c_str());
+        return 2;
+    }
+    if (parsed.options->help) {
+        std::fputs(RunnerHelpText().c_str(), stdout);
+        return 0;
+    }
+    return RunTintora(*parsed.options);
 }

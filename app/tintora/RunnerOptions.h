@@ -1,0 +1,30 @@
+#pragma once
+// The command line of the tintora executable (windowed play and the headless runner).
+#include <optional>
+#include <string>
+#include <vector>
+
+struct RunnerOptions {
+    bool headless = false;
+    std::string script;          // "" = none, "-" = standard input
+    int frames = 60;             // with no script
+    double dt = 1.0 / 60.0;      // game seconds per frame (headless)
+    std::string dataDir;         // "" = the desktop default
+    std::string resources;       // "" = Resources beside the binary
+    std::string systemLanguage;  // "" = from LANG
+    bool offline = false;
+    int screenWidth = 0, screenHeight = 0;  // 0 = default for the mode
+    std::string screenshots;                // "" = screenshots off
+    int autoplay = 0;                       // levels to play by their stored solutions
+    std::string settings;                   // settings file for the stand-ins
+    bool testScene = false;                 // show the engine test scene instead of the game
+    bool help = false;
+};
+
+struct ParsedOptions {
+    std::optional<RunnerOptions> options;  // empty when the arguments are bad
+    std::string error;
+};
+
+ParsedOptions ParseRunnerOptions(const std::vector<std::string>& args);
+std::string RunnerHelpText();

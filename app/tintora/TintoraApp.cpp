@@ -1,0 +1,153 @@
+#include "TintoraApp.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "GameEntry.h"
+#include "InjectingPlatform.h"
+#include "ScriptRunner.h"
+#include "engine/backend/Audio.h"
+#include "engine/backend/SpriteLoader.h"
+#include "engine/backend/headless/HeadlessPlatform.h"
+#include "engine/backend/headless/OffscreenTarget.h"
+#include "engine/backend/headless/ScriptRegistry.h"
+#include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Debug.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/UIComponents.h"
+#include "engine/ui/UIInputSystem.h"
+#include "engine/ui/UIRenderSystem.h"
+
+namespace {
+
+double Rounded(double v) {
+    return std::round(v * 1e6) / 1e6;
+}
+
+// "Resources" beside the executable (a link to assets/Resources in a build tree).
+std::string DefaultResourceRoot() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        return "Resources";
+    }
+    return (exe.parent_path() / "Resources").string();
+}
+
+}  // namespace
+
+int RunTintora(const RunnerOptions& options) {
+    const int width =
+        options.screenWidth > 0 ? options.screenWidth : (options.headless ? 1080 : 540);
+    const int height =
+        options.screenHeight > 0 ? options.screenHeight : (options.headless ? 1920 : 960);
+
+    engine::SdlPlatform* window = nullptr;
+    std::unique_ptr<engine::Platform> base;
+    if (options.headless) {
+        base = std::make_unique<engine::HeadlessPlatform>(width, height);
+    } else {
+        auto sdl = engine::SdlPlatform::Create(width, height, "Tintora");
+        if (!sdl) {
+            std::fprintf(stderr, "tintora: cannot open a window (try --headless)\n");
+            return 1;
+        }
+        window = sdl.get();
+        base = std::move(sdl);
+    }
+    auto injecting = std::make_unique<InjectingPlatform>(std::move(base));
+    InjectingPlatform* platform = injecting.get();
+
+    engine::Engine engine(std::move(injecting));
+    if (options.headless) {
+        engine.SetFixedDeltaTime(options.dt);
+    }
+    engine::Time::SetTargetFrameRate(60);
+    engine.AddSystem(std::make_unique<engine::UIInputSystem>(engine));
+    auto* ui = static_cast<engine::UIRenderSystem*>(
+        engine.AddSystem(std::make_unique<engine::UIRenderSystem>(engine)));
+    if (window != nullptr) {
+        ui->SetOutput(&window->renderer(), [window] { window->Present(); });
+    }
+
+    engine::Resources::SetRoot(options.resources.empty() ? DefaultResourceRoot()
+                                                         : options.resources);
+    engine::SpriteLoader::InstallResourceLoaders();
+    engine::RegisterUIComponents();
+
+    engine::Audio audio;
+    if (!options.headless) {
+        audio.Open();
+    }
+
+    engine::ScriptRegistry registry;
+    registry.MakeCurrent();
+    registry.AddState("frame",
+                      [] { return engine::ScriptRegistry::Json(engine::Time::frameCount()); });
+    registry.AddState(
+        "time", [] { return engine::ScriptRegistry::Json(Rounded(engine::Time::timeAsDouble())); });
+
+    ScriptRunner::Hooks hooks;
+    hooks.inject = [platform](engine::PlatformEvent e) { platform->Inject(std::move(e)); };
+    std::unique_ptr<engine::OffscreenTarget> offscreen;
+    if (!options.screenshots.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.screenshots, ec);
+        if (ec) {
+            std::fprintf(stderr, "tintora: cannot create the screenshot directory %s: %s\n",
+                         options.screenshots.c_str(), ec.message().c_str());
+            return 1;
+        }
+        hooks.screenshotDir = options.screenshots;
+        hooks.screenshot = [&engine, &offscreen, ui](const std::string& path) {
+            const int w = engine.platform().ScreenWidth(), h = engine.platform().ScreenHeight();
+            if (!offscreen) {
+                offscreen = std::make_unique<engine::OffscreenTarget>(w, h);
+            }
+            offscreen->Resize(w, h);
+            if (!offscreen->valid()) {
+                return false;
+            }
+            ui->RenderTo(offscreen->renderer());
+            return offscreen->SavePng(path);
+        };
+    }
+
+    StartGame(engine, registry, options);
+    ScriptRunner runner(engine, registry, hooks);
+
+    int status = 0;
+    if (!options.script.empty()) {
+        if (options.script == "-") {
+            status = runner.Run(std::cin);
+        } else {
+            std::ifstream in(options.script);
+            if (!in) {
+                std::fprintf(stderr, "tintora: cannot read script %s\n", options.script.c_str());
+                return 1;
+            }
+            status = runner.Run(in);
+        }
+        // A windowed session stays open after its script until the window is closed.
+        while (status == 0 && window != nullptr && !runner.quitRequested() &&
+               !engine.quitRequested()) {
+            engine.Tick();
+        }
+    } else if (options.headless) {
+        for (int i = 0; i < options.frames && !engine.quitRequested(); ++i) {
+            engine.Tick();
+        }
+    } else {
+        while (!engine.quitRequested()) {
+            engine.Tick();
+        }
+    }
+    audio.Close();
+    return status;
+}

@@ -1,0 +1,231 @@
+// Save and load of each record and of a 100 KB text through StorageTool, and the same operations
+// done by Mono's BinaryFormatter in the same run (the C# peer of the tests, compiled here with
+// mcs), with the ratio of the two. Our saves flush the file to the disk before they rename it
+// into place; the peer's plain saves do not, so its flushed saves are measured too.
+//
+//   bench_storage [--mono-iterations=N] [google benchmark flags]
+
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "storage/LocalSetting.h"
+#include "storage/StorageTool.h"
+#include "storage/UserData.h"
+#include "storage/nrbf/NrbfReader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+UserData BenchUser() {
+    UserData u = UserData::CreateDefault();
+    u.Level = 42;
+    u.GapDays = 7;
+    u.HasShowRate = true;
+    return u;
+}
+
+LocalSetting BenchSetting() {
+    LocalSetting s;
+    s.Sound = s.Music = s.Vibration = true;
+    s.Language = LanguageType::German;
+    return s;
+}
+
+const std::string& Text100k() {
+    static const std::string text(100 * 1024, 'a');
+    return text;
+}
+
+void BM_save_user(benchmark::State& state) {
+    const UserData user = BenchUser();
+    for (auto _ : state) {
+        StorageTool::SaveClassToLocal(user);
+    }
+}
+void BM_load_user(benchmark::State& state) {
+    StorageTool::SaveClassToLocal(BenchUser());
+    UserData user;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(StorageTool::LoadClassFromLocal(user));
+    }
+}
+void BM_save_setting(benchmark::State& state) {
+    const LocalSetting setting = BenchSetting();
+    for (auto _ : state) {
+        StorageTool::SaveClassToLocal(setting);
+    }
+}
+void BM_load_setting(benchmark::State& state) {
+    StorageTool::SaveClassToLocal(BenchSetting());
+    LocalSetting setting;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(StorageTool::LoadClassFromLocal(setting));
+    }
+}
+void BM_save_text100k(benchmark::State& state) {
+    for (auto _ : state) {
+        StorageTool::SaveFileToLocal("text", Text100k());
+    }
+}
+void BM_load_text100k(benchmark::State& state) {
+    StorageTool::SaveFileToLocal("text", Text100k());
+    std::string text;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(StorageTool::LoadFileFromLocal("text", text));
+    }
+}
+// The encoding alone, without the file system.
+void BM_encode_user(benchmark::State& state) {
+    const UserData user = BenchUser();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(StorageTool::SerialiseRecord(user));
+    }
+}
+void BM_decode_user(benchmark::State& state) {
+    const std::string bytes = StorageTool::SerialiseRecord(BenchUser());
+    const std::span<const std::uint8_t> span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                             bytes.size());
+    for (auto _ : state) {
+        const Tools::Nrbf::Document doc = Tools::Nrbf::Reader::Decode(span);
+        benchmark::DoNotOptimize(UserData::FromRecord(doc, RecordFields::Root(doc, "UserData")));
+    }
+}
+
+BENCHMARK(BM_save_user)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_load_user)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_save_setting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_load_setting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_save_text100k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_load_text100k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_encode_user)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_decode_user)->Unit(benchmark::kMicrosecond);
+
+// Keeps the time per operation of every benchmark, in microseconds.
+class CollectingReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration) {
+                continue;
+            }
+            const double seconds =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            std::string name = run.benchmark_name();
+            if (name.starts_with("BM_")) {
+                name = name.substr(3);
+            }
+            results[name] = seconds * 1e6;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> results;
+};
+
+std::string RunCommand(const std::string& command, int& status) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        status = -1;
+        return out;
+    }
+    std::array<char, 4096> buffer{};
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
+        out.append(buffer.data(), n);
+    }
+    const int raw = ::pclose(pipe);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return out;
+}
+
+// Runs the C# peer's timing loop; empty when Mono is not there.
+std::map<std::string, double> MonoTimings(const fs::path& work, int iterations) {
+    std::map<std::string, double> timings;
+    int status = 0;
+    RunCommand("command -v mcs >/dev/null && command -v mono >/dev/null", status);
+    if (status != 0) {
+        std::cerr << "mcs or mono missing: no Mono figures\n";
+        return timings;
+    }
+    const fs::path exe = work / "Assembly-CSharp.exe";
+    const std::string build =
+        RunCommand("mcs -nologo -out:" + exe.string() + " " + TINTORA_SOURCE_DIR +
+                       "/tests/storage/peer/StoragePeer.cs 2>&1",
+                   status);
+    if (status != 0) {
+        std::cerr << "cannot build the Mono peer:\n" << build;
+        return timings;
+    }
+    const fs::path data = work / "mono-data";
+    fs::create_directories(data);
+    std::istringstream lines(RunCommand(
+        "mono " + exe.string() + " bench " + data.string() + " " + std::to_string(iterations),
+        status));
+    for (std::string line; std::getline(lines, line);) {
+        const auto eq = line.find('=');
+        if (eq != std::string::npos) {
+            timings[line.substr(0, eq)] = std::stod(line.substr(eq + 1));
+        }
+    }
+    return timings;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int monoIterations = 300;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.starts_with("--mono-iterations=")) {
+            monoIterations = std::stoi(arg.substr(18));
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    int count = static_cast<int>(args.size());
+
+    const fs::path work =
+        fs::temp_directory_path() / ("tintora-bench-storage-" + std::to_string(::getpid()));
+    fs::create_directories(work / "tintora");
+    ::setenv("XDG_DATA_HOME", work.c_str(), 1);
+
+    benchmark::Initialize(&count, args.data());
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const std::map<std::string, double> mono = MonoTimings(work, monoIterations);
+    if (!mono.empty()) {
+        std::printf("\n%-14s %12s %12s %8s %18s %8s\n", "operation", "ours us/op", "mono us/op",
+                    "ratio", "mono synced us/op", "ratio");
+        for (const char* op : {"save_user", "load_user", "save_setting", "load_setting",
+                               "save_text100k", "load_text100k"}) {
+            const auto ours = reporter.results.find(op);
+            const auto theirs = mono.find(op);
+            if (ours == reporter.results.end() || theirs == mono.end()) {
+                continue;
+            }
+            std::printf("%-14s %12.2f %12.2f %7.1fx", op, ours->second, theirs->second,
+                        theirs->second / ours->second);
+            if (const auto synced = mono.find(std::string(op) + "_synced"); synced != mono.end()) {
+                std::printf(" %18.2f %7.1fx", synced->second, synced->second / ours->second);
+            }
+            std::printf("\n");
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(work, ec);
+    return 0;
+}

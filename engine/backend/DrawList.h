@@ -1,0 +1,46 @@
+#pragma once
+// One frame's interface drawing: coloured, optionally textured triangles in screen pixels
+// (origin top-left), in drawing order. Consecutive triangles with the same texture share a
+// batch, and each batch is one SDL_RenderGeometry call.
+#include <SDL_render.h>
+
+#include <vector>
+
+namespace engine {
+
+class Texture2D;
+
+class DrawList {
+  public:
+    struct Batch {
+        Texture2D* texture = nullptr;  // null: plain colour
+        int firstIndex = 0;
+        int indexCount = 0;
+    };
+
+    void Clear() {
+        vertices_.clear();
+        indices_.clear();
+        batches_.clear();
+    }
+
+    // Appends triangles; `indices` count from the first of `vertices`.
+    void Add(Texture2D* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+             int indexCount);
+    // The same in two steps, for meshes whose parts use different textures: the vertices once,
+    // then each part's triangles (indices count from `base`, the value AddVertices returned).
+    int AddVertices(const SDL_Vertex* vertices, int vertexCount);
+    void AddTriangles(Texture2D* texture, int base, int vertexCount, const int* indices,
+                      int indexCount);
+
+    const std::vector<SDL_Vertex>& vertices() const { return vertices_; }
+    const std::vector<int>& indices() const { return indices_; }
+    const std::vector<Batch>& batches() const { return batches_; }
+
+  private:
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<Batch> batches_;
+};
+
+}  // namespace engine

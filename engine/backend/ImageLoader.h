@@ -1,0 +1,24 @@
+#pragma once
+// Decodes picture files (PNG, SVG and whatever else SDL_image reads) into textures. Each file
+// is decoded once and kept for the process; a missing or broken file logs one line and gives
+// null (its graphics then draw blank).
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/backend/Texture2D.h"
+
+namespace engine {
+
+class ImageLoader {
+  public:
+    static ImageLoader& Instance();
+    std::shared_ptr<Texture2D> Load(const std::string& path);
+    void Forget(const std::string& path) { cache_.erase(path); }
+
+  private:
+    ImageLoader() = default;
+    std::unordered_map<std::string, std::shared_ptr<Texture2D>> cache_;
+};
+
+}  // namespace engine

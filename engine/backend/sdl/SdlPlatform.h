@@ -1,0 +1,45 @@
+#pragma once
+// Windowed play: a resizable portrait window with an SDL renderer. Mouse and touch become
+// pointer events (the mouse is pointer -1, fingers count from 0), typed text becomes Text
+// events, key presses Key events and closing the window a Quit event.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/backend/Renderer.h"
+#include "engine/core/Platform.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace engine {
+
+class SdlPlatform : public Platform {
+  public:
+    // Null (with a log line) when no window can be opened.
+    static std::unique_ptr<SdlPlatform> Create(int width, int height, const std::string& title);
+    ~SdlPlatform() override;
+
+    void PumpEvents(std::vector<PlatformEvent>& out) override;
+    double RealTimeSeconds() const override;
+    int ScreenWidth() const override;
+    int ScreenHeight() const override;
+    bool Headless() const override { return false; }
+
+    Renderer& renderer() { return *renderer_; }
+    void Present();
+
+  private:
+    SdlPlatform() = default;
+    int FingerPointer(long long finger, bool release);
+    // Window coordinates to renderer pixels (they differ on high-density screens).
+    void ToPixels(float& x, float& y) const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    std::unordered_map<long long, int> fingers_;
+};
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#include "engine/platform/Debug.h"
+
+#include <cstdio>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace engine {
+namespace {
+
+// The process's one log sink.
+struct LogSink {
+    std::recursive_mutex mutex;
+    std::vector<std::pair<int, Debug::Listener>> listeners;
+    int nextId = 1;
+    bool console = true;
+};
+
+// Never destroyed: objects torn down at exit may still log.
+LogSink& Sink() {
+    static LogSink* sink = new LogSink;
+    return *sink;
+}
+
+const char* Prefix(LogType type) {
+    switch (type) {
+        case LogType::Warning:
+            return "[warning] ";
+        case LogType::Error:
+            return "[error] ";
+        default:
+            return "";
+    }
+}
+
+}  // namespace
+
+void Debug::Log(std::string_view message) {
+    Write(LogType::Log, message);
+}
+void Debug::LogWarning(std::string_view message) {
+    Write(LogType::Warning, message);
+}
+void Debug::LogError(std::string_view message) {
+    Write(LogType::Error, message);
+}
+
+void Debug::Write(LogType type, std::string_view message) {
+    LogSink& s = Sink();
+    std::lock_guard lock(s.mutex);
+    if (s.console) {
+        std::fprintf(stderr, "%s%.*s\n", Prefix(type), static_cast<int>(message.size()),
+                     message.data());
+    }
+    for (auto& [id, listener] : s.listeners) {
+        if (listener)
+            listener(type, message);
+    }
+}
+
+int Debug::AddListener(Listener listener) {
+    LogSink& s = Sink();
+    std::lock_guard lock(s.mutex);
+    int id = s.nextId++;
+    s.listeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void Debug::RemoveListener(int id) {
+    LogSink& s = Sink();
+    std::lock_guard lock(s.mutex);
+    std::erase_if(s.listeners, [id](const auto& p) { return p.first == id; });
+}
+
+void Debug::SetConsoleOutput(bool on) {
+    LogSink& s = Sink();
+    std::lock_guard lock(s.mutex);
+    s.console = on;
+}
+
+bool Debug::consoleOutput() {
+    LogSink& s = Sink();
+    std::lock_guard lock(s.mutex);
+    return s.console;
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+// Engine log output: Log / LogWarning / LogError. Thread safe. Lines go to standard error
+// (unless switched off) and to every registered listener, for example an in-game log viewer.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class LogType { Log = 0, Warning = 1, Error = 2 };
+
+class Debug {
+  public:
+    using Listener = std::function<void(LogType type, std::string_view message)>;
+
+    static void Log(std::string_view message);
+    static void LogWarning(std::string_view message);
+    static void LogError(std::string_view message);
+    static void Write(LogType type, std::string_view message);
+
+    // Listeners are called on the thread that logs, one line at a time. A line logged from
+    // inside a listener goes to standard error only; a listener must not add or remove
+    // listeners from inside its call.
+    static int AddListener(Listener listener);
+    static void RemoveListener(int id);
+
+    // Standard error output, on by default.
+    static void SetConsoleOutput(bool on);
+    static bool consoleOutput();
+};
+
+}  // namespace engine

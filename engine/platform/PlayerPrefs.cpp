@@ -1,0 +1,309 @@
+#include "engine/platform/PlayerPrefs.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+
+#include "engine/platform/Application.h"
+#include "engine/platform/Debug.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Value = std::variant<int, float, std::string>;
+
+class Store {
+  public:
+    ~Store() { CloseLocked(); }
+
+    std::mutex mutex;
+
+    void EnsureOpen() {
+        if (opened_)
+            return;
+        OpenLocked(Application::persistentDataPath() + "/prefs.sqlite");
+    }
+
+    void OpenLocked(const std::string& file) {
+        CloseLocked();
+        file_ = file;
+        opened_ = true;
+        values_.clear();
+        dirty_.clear();
+        deleteAll_ = false;
+        if (!Connect() || !Load()) {
+            Debug::LogError("PlayerPrefs: the preference file " + file_ +
+                            " is damaged; it is kept as " + file_ +
+                            ".damaged and an empty store replaces it");
+            Disconnect();
+            std::error_code ec;
+            fs::remove(file_ + ".damaged", ec);
+            fs::rename(file_, file_ + ".damaged", ec);
+            if (ec)
+                fs::remove(file_, ec);
+            fs::remove(file_ + "-journal", ec);
+            values_.clear();
+            if (!Connect() || !Load()) {
+                Debug::LogError("PlayerPrefs: cannot create " + file_ +
+                                "; preferences are kept in memory only");
+                Disconnect();
+            }
+        }
+    }
+
+    void CloseLocked() {
+        if (!opened_)
+            return;
+        SaveLocked();
+        Disconnect();
+        opened_ = false;
+        values_.clear();
+        dirty_.clear();
+    }
+
+    bool SaveLocked() {
+        if (!db_)
+            return dirty_.empty() && !deleteAll_;
+        if (dirty_.empty() && !deleteAll_)
+            return true;
+        bool ok = Exec("BEGIN IMMEDIATE");
+        if (ok && deleteAll_)
+            ok = Exec("DELETE FROM prefs");
+        sqlite3_stmt* put = nullptr;
+        sqlite3_stmt* del = nullptr;
+        if (ok) {
+            ok = sqlite3_prepare_v2(
+                     db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?, ?, ?)", -1,
+                     &put, nullptr) == SQLITE_OK &&
+                 sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?", -1, &del, nullptr) ==
+                     SQLITE_OK;
+        }
+        for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
+            const std::string& key = *it;
+            auto v = values_.find(key);
+            sqlite3_stmt* st = v == values_.end() ? del : put;
+            sqlite3_reset(st);
+            sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            if (v != values_.end()) {
+                const Value& val = v->second;
+                sqlite3_bind_int(st, 2, static_cast<int>(val.index()));
+                if (auto* i = std::get_if<int>(&val)) {
+                    sqlite3_bind_int(st, 3, *i);
+                } else if (auto* f = std::get_if<float>(&val)) {
+                    sqlite3_bind_double(st, 3, *f);
+                } else {
+                    const std::string& s = std::get<std::string>(val);
+                    sqlite3_bind_text(st, 3, s.data(), static_cast<int>(s.size()),
+                                      SQLITE_TRANSIENT);
+                }
+            }
+            ok = sqlite3_step(st) == SQLITE_DONE;
+        }
+        sqlite3_finalize(put);
+        sqlite3_finalize(del);
+        if (ok)
+            ok = Exec("COMMIT");
+        if (!ok) {
+            Debug::LogError(std::string("PlayerPrefs: cannot save to ") + file_ + ": " +
+                            sqlite3_errmsg(db_));
+            Exec("ROLLBACK");
+            return false;
+        }
+        dirty_.clear();
+        deleteAll_ = false;
+        return true;
+    }
+
+    std::unordered_map<std::string, Value>& values() { return values_; }
+    void MarkDirty(const std::string& key) { dirty_.insert(key); }
+    void MarkAllDeleted() {
+        values_.clear();
+        dirty_.clear();
+        deleteAll_ = true;
+    }
+    const std::string& file() const { return file_; }
+
+  private:
+    bool Connect() {
+        std::error_code ec;
+        fs::path parent = fs::path(file_).parent_path();
+        if (!parent.empty())
+            fs::create_directories(parent, ec);
+        if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) != SQLITE_OK) {
+            return false;
+        }
+        sqlite3_busy_timeout(db_, 2000);
+        return Exec(
+            "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value)");
+    }
+
+    void Disconnect() {
+        if (db_)
+            sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+    bool Load() {
+        if (!Exec("PRAGMA quick_check"))
+            return false;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &st, nullptr) !=
+            SQLITE_OK)
+            return false;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const unsigned char* k = sqlite3_column_text(st, 0);
+            if (!k)
+                continue;
+            std::string key(reinterpret_cast<const char*>(k),
+                            static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+            switch (sqlite3_column_int(st, 1)) {
+                case 0:
+                    values_[key] = sqlite3_column_int(st, 2);
+                    break;
+                case 1:
+                    values_[key] = static_cast<float>(sqlite3_column_double(st, 2));
+                    break;
+                default: {
+                    const unsigned char* t = sqlite3_column_text(st, 2);
+                    values_[key] =
+                        t ? std::string(reinterpret_cast<const char*>(t),
+                                        static_cast<std::size_t>(sqlite3_column_bytes(st, 2)))
+                          : std::string();
+                }
+            }
+        }
+        sqlite3_finalize(st);
+        return rc == SQLITE_DONE;
+    }
+
+    bool Exec(const char* sql) {
+        if (!db_)
+            return false;
+        // quick_check answers with rows; anything other than "ok" means damage.
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK)
+            return false;
+        int rc;
+        bool ok = true;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            if (t && std::string(reinterpret_cast<const char*>(t)) != "ok")
+                ok = false;
+        }
+        sqlite3_finalize(st);
+        return ok && rc == SQLITE_DONE;
+    }
+
+    sqlite3* db_ = nullptr;
+    std::string file_;
+    bool opened_ = false;
+    bool deleteAll_ = false;
+    std::unordered_map<std::string, Value> values_;
+    std::unordered_set<std::string> dirty_;
+};
+
+Store& S() {
+    static Store s;
+    return s;
+}
+
+template <class T>
+T Get(const std::string& key, const T& def) {
+    Store& s = S();
+    std::lock_guard lock(s.mutex);
+    s.EnsureOpen();
+    auto it = s.values().find(key);
+    if (it == s.values().end())
+        return def;
+    if (auto* v = std::get_if<T>(&it->second))
+        return *v;
+    return def;
+}
+
+template <class T>
+void Set(const std::string& key, T value) {
+    Store& s = S();
+    std::lock_guard lock(s.mutex);
+    s.EnsureOpen();
+    s.values()[key] = std::move(value);
+    s.MarkDirty(key);
+}
+
+}  // namespace
+
+int PlayerPrefs::GetInt(const std::string& key, int d) {
+    return Get<int>(key, d);
+}
+void PlayerPrefs::SetInt(const std::string& key, int v) {
+    Set<int>(key, v);
+}
+float PlayerPrefs::GetFloat(const std::string& key, float d) {
+    return Get<float>(key, d);
+}
+void PlayerPrefs::SetFloat(const std::string& key, float v) {
+    Set<float>(key, v);
+}
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& d) {
+    return Get<std::string>(key, d);
+}
+void PlayerPrefs::SetString(const std::string& key, const std::string& v) {
+    Set<std::string>(key, v);
+}
+
+bool PlayerPrefs::HasKey(const std::string& key) {
+    Store& s = S();
+    std::lock_guard lock(s.mutex);
+    s.EnsureOpen();
+    return s.values().count(key) != 0;
+}
+
+void PlayerPrefs::DeleteKey(const std::string& key) {
+    Store& s = S();
+    std::lock_guard lock(s.mutex);
+    s.EnsureOpen();
+    if (s.values().erase(key))
+        s.MarkDirty(key);
+}
+
+void PlayerPrefs::DeleteAll() {
+    Store& s = S();
+    std::lock_guard lock(s.mutex);
+    s.EnsureOpen();
+    s.MarkAllDeleted();
+}
+
+bool PlayerPrefs::Save() {
+    Store& s = S();
+    std::lock_guard lock(s.mutex);
+    s.EnsureOpen();
+    return s.SaveLocked();
+}
+
+void PlayerPrefs::Open(const std::string& file) {
+    Store& s = S();
+    std::lock_guard lock(s.mutex);
+    s.OpenLocked(file);
+}
+
+void PlayerPrefs::Close() {
+    Store& s = S();
+    std::lock_guard lock(s.mutex);
+    s.CloseLocked();
+}
+
+std::string PlayerPrefs::path() {
+    Store& s = S();
+    std::lock_guard lock(s.mutex);
+    s.EnsureOpen();
+    return s.file();
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+// The key-value preference store, kept in an SQLite file (<data>/prefs.sqlite by default).
+// Values live in memory; Save() writes the changes in one transaction (Close() and the end of
+// the process save too). A key holds one kind of value: reading it as another kind gives the
+// default. A damaged file is reported, moved aside to "<file>.damaged", and replaced by an empty
+// store.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+class PlayerPrefs {
+  public:
+    static int GetInt(const std::string& key, int defaultValue = 0);
+    static void SetInt(const std::string& key, int value);
+    static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+    static void SetFloat(const std::string& key, float value);
+    static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+    static void SetString(const std::string& key, const std::string& value);
+    static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+    // Writes pending changes; false (and an error line) when the file cannot be written.
+    static bool Save();
+
+    // Uses this file from now on (saving and closing the previous one). Without a call, the
+    // first use opens Application::persistentDataPath() + "/prefs.sqlite".
+    static void Open(const std::string& file);
+    // Saves and closes; the next use opens the default file again (or call Open).
+    static void Close();
+    static std::string path();
+};
+
+}  // namespace engine

@@ -1,0 +1,296 @@
+#include "engine/platform/WebRequest.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+#include "engine/core/Engine.h"
+#include "engine/platform/Debug.h"
+#include "engine/platform/WebRequestManager.h"
+
+namespace engine {
+namespace {
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Trim(std::string s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.pop_back();
+    std::size_t i = 0;
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
+        ++i;
+    return s.substr(i);
+}
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t n, void* user) {
+    auto* out = static_cast<std::string*>(user);
+    out->append(data, size * n);
+    return size * n;
+}
+
+std::size_t OnHeader(char* data, std::size_t size, std::size_t n, void* user) {
+    auto* headers = static_cast<std::map<std::string, std::string>*>(user);
+    std::string line(data, size * n);
+    if (line.rfind("HTTP/", 0) == 0) {
+        headers->clear();  // a new response (after a redirect or 100-continue)
+    } else if (auto colon = line.find(':'); colon != std::string::npos) {
+        (*headers)[Lower(Trim(line.substr(0, colon)))] = Trim(line.substr(colon + 1));
+    }
+    return size * n;
+}
+
+// Texts as the engine's web layer phrases them.
+std::string ErrorText(CURLcode code) {
+    switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return "Cannot resolve destination host";
+        case CURLE_COULDNT_CONNECT:
+            return "Cannot connect to destination host";
+        case CURLE_OPERATION_TIMEDOUT:
+            return "Request timeout";
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CACERT_BADFILE:
+            return std::string("Unable to complete SSL connection: ") + curl_easy_strerror(code);
+        default:
+            return curl_easy_strerror(code);
+    }
+}
+
+WebRequest::Result ResultKind(CURLcode code) {
+    switch (code) {
+        case CURLE_WRITE_ERROR:
+        case CURLE_BAD_CONTENT_ENCODING:
+        case CURLE_RECV_ERROR:
+        case CURLE_PARTIAL_FILE:
+            return WebRequest::Result::DataProcessingError;
+        default:
+            return WebRequest::Result::ConnectionError;
+    }
+}
+
+std::string StatusText(long code) {
+    switch (code) {
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 408:
+            return "Request Timeout";
+        case 409:
+            return "Conflict";
+        case 429:
+            return "Too Many Requests";
+        case 500:
+            return "Internal Server Error";
+        case 502:
+            return "Bad Gateway";
+        case 503:
+            return "Service Unavailable";
+        case 504:
+            return "Gateway Timeout";
+        default:
+            return "Unknown Error";
+    }
+}
+
+}  // namespace
+
+// --- WebRequest -------------------------------------------------------------------------
+
+WebRequest::WebRequest(std::string url, std::string method)
+    : url_(std::move(url)), method_(std::move(method)) {}
+
+WebRequest::~WebRequest() {
+    if (manager_ && *manager_)
+        (*manager_)->Remove(*this);
+    if (easy_)
+        curl_easy_cleanup(static_cast<CURL*>(easy_));
+    if (headerList_)
+        curl_slist_free_all(static_cast<curl_slist*>(headerList_));
+}
+
+std::unique_ptr<WebRequest> WebRequest::Get(std::string url) {
+    return std::make_unique<WebRequest>(std::move(url), "GET");
+}
+
+std::unique_ptr<WebRequest> WebRequest::Post(std::string url, std::string body,
+                                             std::string contentType) {
+    auto r = std::make_unique<WebRequest>(std::move(url), "POST");
+    r->SetBody(std::move(body));
+    if (!contentType.empty())
+        r->SetRequestHeader("Content-Type", contentType);
+    return r;
+}
+
+void WebRequest::SetRequestHeader(const std::string& name, const std::string& value) {
+    for (auto& [n, v] : headers_) {
+        if (Lower(n) == Lower(name)) {
+            v = value;
+            return;
+        }
+    }
+    headers_.emplace_back(name, value);
+}
+
+std::string WebRequest::GetResponseHeader(const std::string& name) const {
+    auto it = responseHeaders_.find(Lower(name));
+    return it == responseHeaders_.end() ? std::string() : it->second;
+}
+
+WaitFor WebRequest::SendWebRequest() {
+    if (sent_)
+        return WaitFor{*this};
+    sent_ = true;
+    Engine* e = Engine::Current();
+    if (!e) {
+        Finish(Result::ConnectionError, "No engine is running");
+        return WaitFor{*this};
+    }
+    CURL* c = curl_easy_init();
+    if (!c) {
+        Finish(Result::ConnectionError, "Cannot create the request");
+        return WaitFor{*this};
+    }
+    easy_ = c;
+    curl_easy_setopt(c, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(c, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 32L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &response_);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &responseHeaders_);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    if (!caFile_.empty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, caFile_.c_str());
+    if (timeout_ > 0)
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_) * 1000L);
+    if (method_ == "GET") {
+        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    } else if (method_ == "HEAD") {
+        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    } else {
+        if (method_ != "POST")
+            curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method_.c_str());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_.size()));
+        curl_easy_setopt(c, CURLOPT_COPYPOSTFIELDS, body_.c_str());
+    }
+    curl_slist* list = nullptr;
+    for (const auto& [n, v] : headers_)
+        list = curl_slist_append(list, (n + ": " + v).c_str());
+    // No "Expect: 100-continue" round trip for bodies.
+    list = curl_slist_append(list, "Expect:");
+    headerList_ = list;
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, list);
+    if (!e->webRequests().Add(*this))
+        Finish(Result::ConnectionError, "Cannot start the request");
+    return WaitFor{*this};
+}
+
+void WebRequest::Abort() {
+    if (done_)
+        return;
+    if (manager_ && *manager_)
+        (*manager_)->Remove(*this);
+    Finish(Result::ConnectionError, "Request aborted");
+}
+
+void WebRequest::Finish(Result result, std::string error) {
+    done_ = true;
+    result_ = result;
+    error_ = std::move(error);
+}
+
+// --- WebRequestManager ------------------------------------------------------------------
+
+WebRequestManager::WebRequestManager() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi_ = curl_multi_init();
+    self_ = std::make_shared<WebRequestManager*>(this);
+    active_.reserve(8);
+}
+
+WebRequestManager::~WebRequestManager() {
+    *self_ = nullptr;
+    for (WebRequest* r : active_) {
+        curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(r->easy_));
+        r->manager_.reset();
+        r->Finish(WebRequest::Result::ConnectionError, "Request aborted");
+    }
+    active_.clear();
+    if (multi_)
+        curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+bool WebRequestManager::Add(WebRequest& r) {
+    if (!multi_)
+        return false;
+    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(r.easy_)) != CURLM_OK)
+        return false;
+    r.manager_ = self_;
+    active_.push_back(&r);
+    return true;
+}
+
+void WebRequestManager::Remove(WebRequest& r) {
+    auto it = std::find(active_.begin(), active_.end(), &r);
+    if (it == active_.end())
+        return;
+    curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(r.easy_));
+    active_.erase(it);
+    r.manager_.reset();
+}
+
+void WebRequestManager::Update() {
+    if (active_.empty())
+        return;
+    CURLM* m = static_cast<CURLM*>(multi_);
+    int running = 0;
+    curl_multi_perform(m, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(m, &left)) {
+        if (msg->msg != CURLMSG_DONE)
+            continue;
+        CURL* easy = msg->easy_handle;
+        CURLcode code = msg->data.result;
+        WebRequest* r = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &r);
+        if (!r)
+            continue;
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        r->responseCode_ = status;
+        Remove(*r);
+        if (code != CURLE_OK) {
+            r->Finish(ResultKind(code), ErrorText(code));
+        } else if (status >= 400) {
+            r->Finish(WebRequest::Result::ProtocolError,
+                      "HTTP/1.1 " + std::to_string(status) + " " + StatusText(status));
+        } else {
+            r->Finish(WebRequest::Result::Success, {});
+        }
+    }
+}
+
+}  // namespace engine

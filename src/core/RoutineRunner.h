@@ -1,0 +1,20 @@
+#pragma once
+// The shared routine runner: one component, made on its own scene object on first use and
+// kept across scene loads, on which plain objects (services, stores) run their resumable
+// routines.
+//
+//   RoutineRunner::Instance()->Begin(FetchConfig());
+
+#include "engine/routine/Routine.h"
+#include "services/MonoSingleton.h"
+
+class RoutineRunner : public ZorviFramework::MonoSingleton<RoutineRunner> {
+  public:
+    static inline const ZorviFramework::MonoSingletonAttribute SingletonAttribute{
+        ZorviFramework::EMonoSingletonType::CreateOnNewSceneObject, false, "", false};
+
+    // Starts the routine (it runs at once up to its first wait) and returns its handle.
+    engine::RoutineHandle Begin(engine::Routine routine) {
+        return StartCoroutine(std::move(routine));
+    }
+};

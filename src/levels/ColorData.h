@@ -1,0 +1,33 @@
+#pragma once
+// The colour palette (settings asset "Config/ColorData"): colour id -> colour. Entry 0 is the
+// empty slot's colour; an id outside the palette shows, and compares, as entry 0.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "levels/JsonReader.h"
+
+class ColorData {
+  public:
+    // Resource path of the palette asset.
+    static constexpr const char* ResourcePath = "Config/ColorData";
+
+    std::vector<engine::Color> colorList;
+
+    // Entry `index`, or entry 0 when `index` is negative or not below the list's length
+    // (and clear when the palette is empty).
+    engine::Color GetColor(int index) const;
+
+    // Reads the asset's JSON: {"colorList": [[r, g, b, a], ...]} with channels 0..1; an entry
+    // may also be written {"r":..,"g":..,"b":..,"a":..}, and a missing alpha is 1. Throws
+    // JsonReadError for anything else.
+    static ColorData FromJson(const JsonReader::Json& json);
+    static std::optional<ColorData> Parse(std::string_view text, std::string* error = nullptr);
+
+    // Loads the asset through the engine's resources. A missing or unreadable asset logs an
+    // error and gives an empty palette, in which every id shows as clear.
+    static ColorData Load();
+};

@@ -1,0 +1,294 @@
+#include "levels/LocalConfigMgr.h"
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "diagnostics/Debuger.h"
+#include "engine/resources/Resources.h"
+#include "services/analytics/Analytics.h"
+#include "storage/FileUtil.h"
+#include "storage/IO_Util.h"
+#include "storage/StorageTool.h"
+
+namespace {
+
+constexpr const char* kTag = "【LocalConfig】";
+
+bool DirectoryExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
+
+}  // namespace
+
+void LocalConfigMgr::SetDirectories() {
+    const std::filesystem::path base = StorageTool::cfg_BasePath();
+    saveDir = (base / SavePath).string();
+    configDir = (base / ConfigPath).string();
+}
+
+void LocalConfigMgr::InitConfig() {
+    SetDirectories();
+    try {
+        CheckUpdateFilesValiedAndReplace();
+    } catch (const std::exception& e) {
+        Debuger::LogError(kTag,
+                          std::string("taking the waiting level set into use failed: ") + e.what());
+    }
+    if (DirectoryExists(configDir)) {
+        LoadMapData();
+    } else {
+        WriteConfig2Local();
+    }
+}
+
+std::optional<std::string> LocalConfigMgr::LoadStored(const std::string& name) {
+    try {
+        std::string text;
+        if (StorageTool::LoadFileFromLocal(name, text)) {
+            return text;
+        }
+    } catch (const std::exception& e) {
+        Debuger::LogError(kTag, "stored file \"" + name + "\" cannot be read: " + e.what());
+    }
+    return std::nullopt;
+}
+
+std::optional<MapData> LocalConfigMgr::ReadMap(const std::string& text, const std::string& what) {
+    std::string error;
+    std::optional<MapData> map = MapData::Parse(text, &error);
+    if (!map) {
+        Debuger::LogError(kTag, what + " is not a level map: " + error);
+        return std::nullopt;
+    }
+    if (auto problem = map->Validate()) {
+        Debuger::LogError(kTag, what + " is refused: " + *problem);
+        return std::nullopt;
+    }
+    return map;
+}
+
+bool LocalConfigMgr::CheckUpdateFilesValiedAndReplace() {
+    if (saveDir.empty()) {
+        SetDirectories();
+    }
+    if (!DirectoryExists(saveDir)) {
+        return false;
+    }
+    const std::string mapName = std::string(SavePath) + MapFileName;
+    std::optional<std::string> text = LoadStored(mapName);
+    if (!text) {
+        return false;
+    }
+    std::string error;
+    std::optional<MapData> map = MapData::Parse(*text, &error);
+    if (!map) {
+        Debuger::LogError(kTag, "the waiting level map is not a level map: " + error);
+    }
+    if (!CheckLocalConfigValied(map, SavePath)) {
+        return false;
+    }
+    Tools::FileUtil::DeleteDir(configDir);
+    IO_Util::MoveFolderOnlyFiles(saveDir, configDir);
+    Debuger::Log(kTag, "the downloaded level set " + map->update_at + " is now in use");
+    return true;
+}
+
+bool LocalConfigMgr::CheckLocalConfigValied(const std::optional<MapData>& map,
+                                            const std::string& path) {
+    if (!map) {
+        return false;
+    }
+    if (auto problem = map->Validate()) {
+        Debuger::LogError(kTag, "the level map in \"" + path + "\" is refused: " + *problem);
+        return false;
+    }
+    for (const StageDesc& stage : map->stages) {
+        std::optional<std::string> text = LoadStored(path + stage.stage_id);
+        if (!text) {
+            Debuger::Log(kTag, "stage \"" + stage.stage_id + "\" is not in \"" + path + "\" yet");
+            return false;
+        }
+        std::string error;
+        if (!StageData::Parse(*text, &error)) {
+            Debuger::LogError(kTag, "stage \"" + stage.stage_id + "\" in \"" + path +
+                                        "\" is not a stage file: " + error);
+            return false;
+        }
+    }
+    return true;
+}
+
+void LocalConfigMgr::LoadMapData() {
+    if (configDir.empty()) {
+        SetDirectories();
+    }
+    const std::string mapName = std::string(ConfigPath) + MapFileName;
+    std::optional<std::string> text = LoadStored(mapName);
+    if (!text) {
+        WriteConfig2Local();
+        return;
+    }
+    std::optional<MapData> map = ReadMap(*text, "the working level map");
+    if (!map) {
+        WriteConfig2Local();
+        return;
+    }
+    mapData = std::move(*map);
+}
+
+void LocalConfigMgr::WriteConfig2Local() {
+    if (configDir.empty()) {
+        SetDirectories();
+    }
+    mapData = MapData{};
+    try {
+        Tools::FileUtil::CreateDir(configDir, true);
+    } catch (const std::exception& e) {
+        Debuger::LogError(kTag,
+                          "the working level folder cannot be made: " + std::string(e.what()));
+    }
+
+    std::optional<std::string> text = engine::Resources::LoadText(ShippedMapResource);
+    if (!text) {
+        Debuger::LogError(
+            kTag, std::string("the shipped level map \"") + ShippedMapResource + "\" is missing");
+        return;
+    }
+    std::optional<MapData> map = ReadMap(*text, "the shipped level map");
+    if (!map) {
+        return;
+    }
+    StorageTool::SaveFileToLocal(std::string(ConfigPath) + MapFileName, *text);
+    mapData = std::move(*map);
+
+    for (const StageDesc& stage : mapData.stages) {
+        std::optional<std::string> stageText = engine::Resources::LoadText(stage.url);
+        if (!stageText) {
+            Debuger::LogError(kTag, "the shipped stage \"" + stage.stage_id + "\" (\"" + stage.url +
+                                        "\") is missing");
+            continue;
+        }
+        StorageTool::SaveFileToLocal(std::string(ConfigPath) + stage.stage_id, *stageText);
+    }
+}
+
+bool LocalConfigMgr::FindStage(int level) {
+    levelCount = 0;
+    if (mapData.stages.empty()) {
+        return false;
+    }
+    int64_t count = 0;
+    size_t found = mapData.stages.size() - 1;
+    for (size_t i = 0; i < mapData.stages.size(); ++i) {
+        count += mapData.stages[i].level_count;
+        if (count >= level) {
+            found = i;
+            break;
+        }
+    }
+    stageDesc = mapData.stages[found];
+    levelCount = static_cast<int32_t>(count);
+    return true;
+}
+
+bool LocalConfigMgr::ReadStage() {
+    std::optional<std::string> text = LoadStored(std::string(ConfigPath) + stageDesc.stage_id);
+    if (text && *text == m_stageText) {
+        return true;
+    }
+    m_stageText.clear();
+    stageData = StageData{};
+    if (!text) {
+        return false;
+    }
+    std::string error;
+    std::optional<StageData> stage = StageData::Parse(*text, &error);
+    if (!stage) {
+        Debuger::LogError(
+            kTag, "the working stage \"" + stageDesc.stage_id + "\" is not a stage file: " + error);
+        return false;
+    }
+    stageData = std::move(*stage);
+    m_stageText = std::move(*text);
+    return true;
+}
+
+std::optional<StageData> LocalConfigMgr::ComputeStageData(int level) {
+    if (!FindStage(level) || !ReadStage()) {
+        return std::nullopt;
+    }
+    return stageData;
+}
+
+LevelData LocalConfigMgr::PlayableLevel(size_t index) {
+    const LevelData& wanted = stageData.levels[index];
+    std::optional<std::string> problem = wanted.Validate();
+    if (!problem) {
+        return wanted;
+    }
+    for (size_t i = 0; i < stageData.levels.size(); ++i) {
+        if (i != index && !stageData.levels[i].Validate()) {
+            Debuger::LogError(kTag, "stage \"" + stageDesc.stage_id + "\" level index " +
+                                        std::to_string(index) + " cannot be played (" + *problem +
+                                        "); playing its level index " + std::to_string(i));
+            return stageData.levels[i];
+        }
+    }
+    Debuger::LogError(kTag,
+                      "stage \"" + stageDesc.stage_id + "\" level index " + std::to_string(index) +
+                          " cannot be played (" + *problem +
+                          ") and the stage has no playable level; playing the built-in level");
+    return LevelData::BuiltIn();
+}
+
+LevelData LocalConfigMgr::GetLevel(int level) {
+    if (isUpdated) {
+        try {
+            if (CheckUpdateFilesValiedAndReplace()) {
+                LoadMapData();
+            }
+        } catch (const std::exception& e) {
+            Debuger::LogError(
+                kTag, std::string("taking the waiting level set into use failed: ") + e.what());
+        }
+        isUpdated = false;
+    }
+
+    if (!FindStage(level) || !ReadStage()) {
+        WriteConfig2Local();
+        if (!FindStage(level) || !ReadStage()) {
+            ZorviFramework::Analytics::SetCrashlyticsCustomKey(CrashKey, CrashValueNoStage);
+            Debuger::LogError(kTag, "no stage holds level " + std::to_string(level) +
+                                        ", not even in the shipped files; playing the built-in "
+                                        "level");
+            stageData = StageData{};
+            m_stageText.clear();
+            levelData = LevelData::BuiltIn();
+            return levelData;
+        }
+    }
+
+    if (stageData.levels.empty()) {
+        Debuger::LogError(
+            kTag, "stage \"" + stageDesc.stage_id + "\" has no levels; playing the built-in level");
+        levelData = LevelData::BuiltIn();
+        return levelData;
+    }
+
+    const int64_t index = int64_t{level} + stageDesc.level_count - levelCount - 1;
+    size_t entry = 0;
+    if (index >= 0 && index < static_cast<int64_t>(stageData.levels.size())) {
+        entry = static_cast<size_t>(index);
+    } else if (index >= 0 && index < stageDesc.level_count) {
+        // The map promises more levels than the stage file holds.
+        Debuger::LogError(kTag, "stage \"" + stageDesc.stage_id + "\" counts " +
+                                    std::to_string(stageDesc.level_count) +
+                                    " levels but its file holds " +
+                                    std::to_string(stageData.levels.size()) + "; level " +
+                                    std::to_string(level) + " plays its first level");
+    }
+    levelData = PlayableLevel(entry);
+    return levelData;
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The level store: keeps a working copy of the level set in local storage and answers which
+// level has a given number.
+//
+// At first launch the shipped level map ("data/mapdata") and its stage files are copied into
+// "cache/cfg/"; a downloaded level set waiting complete in "cache/savecfg/" is swapped in at
+// launch or at the look-up after a new stage was stored. Levels are numbered from 1 across the
+// stages in map order.
+//
+// How bad level data is handled (nothing in a level file may stop the game):
+// - a working map or stage file that is missing, not valid JSON or not of the right shape is
+//   treated alike: the working copy is rebuilt from the shipped files (once per look-up);
+// - a map whose stage ids are not plain file names, or whose level counts are negative or add
+//   up beyond the level numbering, is never used: as a waiting update it is not swapped in,
+//   as the working map it is rebuilt from the shipped files, as the shipped map it leaves the
+//   store without stages;
+// - when no stage can be had even from the shipped files, the crash-report key
+//   "LocalConfigMgr" is set to "StageData is Null" and the built-in level is played;
+// - a level that cannot be played (no tubes, more than 16 tubes, a tube of no or more than 16
+//   slots, a step naming a missing tube) is replaced by the first playable level of its stage,
+//   or by the built-in level when the stage has none; a log line names the stage and index.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "levels/LevelData.h"
+#include "levels/MapData.h"
+#include "levels/StageData.h"
+#include "levels/StageDesc.h"
+#include "services/Singleton.h"
+
+class LocalConfigMgr : public Singleton<LocalConfigMgr> {
+  public:
+    // Stored-file names and resources of the level set.
+    static constexpr const char* ConfigPath = "cache/cfg/";
+    static constexpr const char* SavePath = "cache/savecfg/";
+    static constexpr const char* MapFileName = MapData::MapFileName;
+    static constexpr const char* ShippedMapResource = "data/mapdata";
+    // Crash-report key and value set when no stage can be had at all.
+    static constexpr const char* CrashKey = "LocalConfigMgr";
+    static constexpr const char* CrashValueNoStage = "StageData is Null";
+
+    // The working copy: persistent data directory + "cache/cfg/".
+    std::string configDir;
+    // A downloaded set waiting to be taken into use: persistent data directory +
+    // "cache/savecfg/".
+    std::string saveDir;
+    // The working level map.
+    MapData mapData;
+    // Stage found, stage file read and level returned by the last look-up.
+    StageDesc stageDesc;
+    StageData stageData;
+    LevelData levelData;
+    // Levels up to and including stageDesc's stage, from the last look-up.
+    int32_t levelCount = 0;
+    // A downloaded stage file has been stored since the last look-up.
+    bool isUpdated = false;
+
+    // Called once at launch, before the game screen opens.
+    void InitConfig();
+    // The level of number `level` (from 1). Never fails: see the fallbacks above.
+    LevelData GetLevel(int level);
+
+    // Swaps a complete waiting set in; true when it did.
+    bool CheckUpdateFilesValiedAndReplace();
+    // Reads the working map, rebuilding the working copy when it is missing or unusable.
+    void LoadMapData();
+    // Rebuilds the whole working copy from the shipped files.
+    void WriteConfig2Local();
+    // Finds the stage of `level` (sets stageDesc and levelCount) and reads its stage file.
+    std::optional<StageData> ComputeStageData(int level);
+    // Whether `map` and every stage file it lists under the stored-file folder `path` (e.g.
+    // "cache/savecfg/") are present and readable.
+    bool CheckLocalConfigValied(const std::optional<MapData>& map, const std::string& path);
+
+  private:
+    // Sets configDir and saveDir from the persistent data directory.
+    void SetDirectories();
+    // A stored text file; empty when it is missing or cannot be read (logged).
+    std::optional<std::string> LoadStored(const std::string& name);
+    // Parses and checks a level map; empty (and logged) when it cannot be used.
+    std::optional<MapData> ReadMap(const std::string& text, const std::string& what);
+    // Walks the map to the stage of `level`: sets stageDesc and levelCount. False when the
+    // map has no stages.
+    bool FindStage(int level);
+    // Reads stageDesc's working stage file into stageData. False (and stageData empty) when
+    // it is missing or unreadable.
+    bool ReadStage();
+    // Entry `index` of stageData when it can be played; otherwise the first playable level
+    // of the stage, or the built-in level.
+    LevelData PlayableLevel(size_t index);
+
+    // The text stageData was read from. Reading a stage is a pure function of its text, so a
+    // look-up that finds the same text again keeps stageData instead of parsing it anew.
+    std::string m_stageText;
+};

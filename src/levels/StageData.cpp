@@ -1,0 +1,32 @@
+#include "levels/StageData.h"
+
+StageData StageData::FromJson(const JsonReader::Json& json) {
+    JsonReader::RequireObject(json);
+    StageData stage;
+    if (json.is_null()) {
+        return stage;
+    }
+    stage.stage_id = JsonReader::ReadString(JsonReader::Member(json, "stage_id"), "stage_id");
+    const JsonReader::Json* levels = JsonReader::Member(json, "levels");
+    if (levels == nullptr || levels->is_null()) {
+        return stage;
+    }
+    if (!levels->is_array()) {
+        throw JsonReadError("levels", "expected an array, found " + JsonReader::Describe(*levels));
+    }
+    stage.levels.reserve(levels->size());
+    for (size_t i = 0; i < levels->size(); ++i) {
+        try {
+            stage.levels.push_back(LevelData::FromJson((*levels)[i]));
+        } catch (JsonReadError& e) {
+            e.PrependIndex(i);
+            e.PrependMember("levels");
+            throw;
+        }
+    }
+    return stage;
+}
+
+std::optional<StageData> StageData::Parse(std::string_view text, std::string* error) {
+    return JsonReader::ParseRecord<StageData>(text, error);
+}

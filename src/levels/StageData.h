@@ -1,0 +1,24 @@
+#pragma once
+// One stage file: the stage's levels in play order.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "levels/JsonReader.h"
+#include "levels/LevelData.h"
+
+class StageData {
+  public:
+    std::string stage_id;
+    std::vector<LevelData> levels;
+
+    // Reads a stage object; throws JsonReadError naming the bad value ("levels[3].tubes...").
+    static StageData FromJson(const JsonReader::Json& json);
+    // Reads a whole stage document. Empty when it is not valid JSON or not a stage file;
+    // `error` (when given) then says why.
+    static std::optional<StageData> Parse(std::string_view text, std::string* error = nullptr);
+
+    bool operator==(const StageData&) const = default;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// Plays the game's one-shot effects: loads a new instance of the effect's template, places it
+// at a world position and plays a sound with it. Effects are drawn on a canvas of their own
+// above the pages, and take themselves away when their particles have run out.
+
+#include <string>
+
+#include "app/sound/AudioType.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "puzzle/EffectType.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+class EffectManager {
+public:
+    static constexpr const char* WinPath = "Prefabs/Effect/Win";
+    static constexpr const char* WaterFullPath = "Prefabs/Effect/WaterFull";
+    static constexpr int EffectSortingOrder = 40;
+
+    static EffectManager& Instance();
+
+    // The effect's instance (null when its template is missing).
+    engine::GameObject* PlayEffect(EffectType effectType, AudioType audioType,
+                                   const engine::Vector3& position);
+    // "Prefabs/Effect/Win"; "Prefabs/Effect/WaterFull" + 1..5 at random; "" otherwise.
+    std::string GetEffectPath(EffectType effectType);
+    // Effects played so far (for tests and the runner).
+    int playedCount() const { return played_; }
+
+private:
+    EffectManager() = default;
+    engine::Transform* EffectRoot();
+
+    engine::Handle<engine::GameObject> root_;
+    int played_ = 0;
+    unsigned int rng_ = 2463534242u;
+};

@@ -1,0 +1,152 @@
+#pragma once
+// The level controller: builds the tubes of the current level and lays them out, turns taps
+// into lifting and pouring, keeps the move records for undo with an undo budget, restarts
+// the level, adds the one extra empty tube, counts empty and full tubes and detects the win,
+// advances to the next level, times a level for analytics, replays a level's stored solution
+// for testers, shows the tutorial hints of levels 1 and 2 and draws a debug overlay.
+//
+// Screens drive it only through the event bus.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <stack>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
+#include "app/sound/AudioType.h"
+#include "engine/tween/Ease.h"
+#include "levels/LevelData.h"
+#include "puzzle/RecordData.h"
+
+namespace engine {
+class GameObject;
+class Text;
+class Transform;
+}  // namespace engine
+
+class TubeController;
+
+class GameManager : public engine::Behaviour {
+public:
+    using RecordData = ::RecordData;
+
+    static constexpr const char* TubeItemName = "Tube";
+    static constexpr const char* HandItemName = "Hand";
+    static constexpr float DesignWidth = 1080;
+    static constexpr float TubeWidth = 130;
+
+    // ---- the level ----------------------------------------------------------------------
+    std::vector<TubeController*> Tubes;
+    std::vector<TubeController*> TubeObjs;
+    TubeController* selectedTube = nullptr;
+    LevelData CurLevelData;
+    bool hasLevel = false;
+
+    // ---- counters -----------------------------------------------------------------------
+    int32_t EmptyTubes = 0;
+    int32_t FullTubes = 0;
+    int32_t excuteStep = 0;
+    int32_t sumStep = 0;
+    int32_t backUpStepNum = 0;
+    int32_t curUndoNum = 0;
+    int32_t addEmptyTubeNum = 0;
+    std::stack<RecordData, std::vector<RecordData>> RecordList;
+    int64_t StartTimeSpan = 0;
+    int64_t EndTimeSpan = 0;
+    int32_t Duration = 0;
+
+    // ---- testers ------------------------------------------------------------------------
+    bool IsAutoSteping = false;
+    bool isOpenGUITest = false;
+    std::string Level = "0";
+
+    // ---- layout -------------------------------------------------------------------------
+    int32_t rowMaxNum = 5;
+    std::vector<engine::Vector3> positionList;
+    engine::Handle<engine::Transform> TubeParentTran;
+    engine::Ease EaseTween = engine::Ease::Linear;
+    engine::Handle<engine::Transform> Left;
+    engine::Handle<engine::Transform> Right;
+    // The transform whose horizontal world scale is the interface scale (the normal layer).
+    engine::Handle<engine::Transform> ScaleSource;
+
+    // ---- tutorial -----------------------------------------------------------------------
+    engine::Handle<engine::GameObject> handObj;
+    engine::Handle<engine::Text> level2DescObj;
+    std::vector<std::function<void()>> OnSelectTube;
+
+    // ---- event-bus handlers -------------------------------------------------------------
+    void EnterNextLevel();
+    void AddEmptyTube();
+    void BackUpStep();
+    void ResetGame();
+    void SetOpenTestMode();
+    void ResetUndoNum();
+
+    // ---- called by the tubes ------------------------------------------------------------
+    void TubeClicked(TubeController* tube);
+    void Record(const RecordData& data);
+    void AddEmptyTubeNum();
+    void ReduceEmptyTubeNum();
+    void AddFullTubeNum();
+    void ReduceFullTubeNum();
+    float Scale() const;
+
+    // ---- other operations ---------------------------------------------------------------
+    void EnterLevel(int level);
+    // Enters level number `level` with these contents (what EnterLevel does after asking the
+    // level store).
+    void EnterLevel(int level, const LevelData& data);
+    void AutoLayoutPos(int count);
+    // The layout of `count` tubes in design units around the tube parent's origin, scaled.
+    static std::vector<engine::Vector3> ComputeLayout(int count, int rowMaxNum, float scale);
+    void RecordStep();
+    void BackToUpStep();
+    bool CheckIsFinish();
+    void CheckShowRateView();
+    bool IsAnimationing() const;
+    void AutoStep();
+    // Draws the debug overlay (Dear ImGui) while it is open.
+    void OnGUI();
+
+    // The debug overlay's buttons.
+    void JumpToLevel();
+    void NextLevelFromOverlay();
+    void SetPourSound(AudioType type);
+
+    // The tutorial's hint text id on show ("" when hidden).
+    const std::string& HintTextId() const { return hintTextId_; }
+    // The level being played, for the runner and the tests.
+    int CurrentLevel() const { return currentLevel_; }
+    bool IsWon() const { return won_; }
+    int WinCount() const { return winCount_; }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    engine::Routine OpenRoutine();
+    engine::Routine AutoStepRoutine();
+    TubeController* TakeTube(size_t index);
+    void PutDownSelected();
+    void OpenTutorial();
+    void Level1Hook();
+    void Level2Hook();
+    void ShowHint(const std::string& textId);
+    void HideHint();
+    void RemoveHook();
+
+    int currentLevel_ = 0;
+    bool won_ = false;
+    int winCount_ = 0;
+    int hookId_ = 0;  // which tutorial hook OnSelectTube holds (0 none, 1, 2)
+    int expectedTubes_ = 0;  // tubes of the level, the extra tube included once it is set up
+    std::string hintTextId_;
+};

@@ -1,0 +1,181 @@
+#pragma once
+// One tube of a level: its contents (a stack of liquid segments, one colour each), the rule
+// that decides whether it may pour into another tube, and its on-screen object (lifting,
+// the pour animation that moves it over the target, tilts it step by step while segments
+// drain, and brings it back).
+//
+// The contents live in `colors` (index 0 = bottom). `curColors` is what the tube holds on
+// screen; `priColors` what it will hold once every pour already started into or out of it
+// has finished. The two differ only while a pour animates.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/EventInterfaces.h"
+#include "puzzle/RecordData.h"
+#include "puzzle/WaveSetting.h"
+
+namespace engine {
+class FieldReader;
+class Graphic;
+class RectTransform;
+class Transform;
+}  // namespace engine
+
+class ColorChunk;
+class GameManager;
+
+class TubeController : public engine::Behaviour, public engine::IPointerClickHandler {
+public:
+    // ---- contents -----------------------------------------------------------------------
+    int32_t ChunkNum = 5;
+    std::vector<engine::Color> colors;
+    int32_t curColors = 0;
+    int32_t priColors = 0;
+    int32_t MatchCount = 1;
+    engine::Handle<TubeController> targetTube;
+    int32_t index = 0;
+    bool isFull = false;
+    bool isEmpty = false;
+    bool isPreAddColor = false;
+    GameManager* manager = nullptr;
+
+    // ---- presentation (set on the tube's template) --------------------------------------
+    engine::Handle<engine::RectTransform> ContentRect;
+    engine::Handle<engine::Transform> TubeChunkParentTran;
+    engine::Handle<engine::Graphic> WaterStreamImg;
+    engine::Handle<engine::RectTransform> WaterStreamRectTran;
+    engine::Handle<engine::Graphic> _image;
+    float UpHeight = 0.1f;
+    float TopTubeOffset = 50;
+    float SelectTubeOffset = 50;
+    float BottomBorderHeight = 8;
+    float percentHeight = 0.8f;
+    float Speed = 1.5f;
+    float MaxAngle = 180;
+    float PourSpeed = 100;
+    float MoveSpeed = 80;
+    float selectSpeed = 0.1f;
+    engine::Vector3 ToLeft{0, 0, 0};
+    engine::Vector3 ToRight{0, 180, 0};
+    std::vector<float> Angles;
+    // The inside of the glass that the liquid is cut to: the body's rectangle less this inset
+    // at the sides and the bottom, with the bottom corners rounded by this radius.
+    float LiquidInset = 6;
+    float LiquidBottomRadius = 59;
+
+    // ---- derived geometry and positions -------------------------------------------------
+    engine::Vector2 rectSizeData;
+    float tubeUpHeight = 0;
+    float tubeContentHeight = 0;
+    float colorChunkHeight = 0;
+    float tubeHalfHeight = 0;
+    engine::Vector3 pos;
+    engine::Vector3 selectPos;
+    engine::Vector3 topPos;
+
+    // ---- animation state ----------------------------------------------------------------
+    bool isMoving = false;
+    bool isQuatering = false;
+    bool isRotating = false;
+    bool isAddColoring = false;
+    bool isAddColor = false;
+    float rotateStart = 0;
+    float rotateEnd = 0;
+    float rotateLerp = 0;
+    float colorLerp = 0;
+    engine::Vector3 CurRotate;
+    bool isGaming = false;
+
+    // ---- level set-up -------------------------------------------------------------------
+    void SetInfo(const std::vector<int32_t>& tubeData, GameManager* owner, int32_t tubeIndex);
+    void CreateTubeByConfig(const std::vector<int32_t>& data);
+    void Reset();
+    void InitConfig();
+
+    // ---- pour rule ----------------------------------------------------------------------
+    bool IsCanPour(TubeController* tube);
+    bool CheckCapacity(int32_t colorCount, const engine::Color& color);
+    void PourColor();
+
+    // ---- contents changes ---------------------------------------------------------------
+    void AddColor(const engine::Color& color);
+    void RemoveColor();
+    void RemoveColor(int32_t count, const engine::Color& color);
+    void ReAddColor(int32_t count, const engine::Color& color);
+    bool IsFull() const;
+    void CheckTubeState();
+
+    int32_t RemainedChunkNum() const { return ChunkNum - priColors; }
+    int32_t RealRemainedChunkNum() const { return ChunkNum - curColors; }
+    bool IsAnimationing() const { return isRotating || isAddColoring || isQuatering || isMoving; }
+    // The colour on top (the empty colour when the tube holds nothing).
+    engine::Color TopColor() const;
+    // The colour of a pour accepted into this tube whose first segment has not arrived yet.
+    const std::optional<engine::Color>& IncomingColor() const { return incomingColor_; }
+
+    // ---- presentation -------------------------------------------------------------------
+    // Tilt angles per fill level, entry 0 (empty) first.
+    static std::vector<float> AutoComputeStepAngle(int32_t capacity);
+    bool SetSelected(bool isSelected);
+    void SetSelectedAtOnce(bool isSelected);  // placed there without animation
+    void SetPosition(const engine::Vector3& position);
+    void SetCanClick(bool canClick);
+    bool CanClick() const;
+    // The point the tutorial's hand points at.
+    engine::Vector3 GuidePoint() const;
+    // The segment views of the slots, bottom to top (ChunkNum of them after set-up).
+    const std::vector<ColorChunk*>& Slots() const { return slots_; }
+    // The current z angle of the tilt, in degrees.
+    float CurrentAngle() const { return zAngle_; }
+
+    // Tap handler: ignored while several fingers touch or the tube moves or tilts.
+    void OnButtonClick();
+    void OnPointerClick(engine::PointerEventData& eventData) override;
+
+    // Template fields.
+    void Deserialize(engine::FieldReader& r);
+
+    // Colours are equal when the sum of the squares of their component differences is tiny.
+    static bool ColorEquals(const engine::Color& a, const engine::Color& b);
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+private:
+    void RotateTube();
+    void OnRotateEnd();
+    void OnAddColorEnd();
+    void ApplyTilt(float z);
+    void SetContainerLevel(float z);
+    void KillTweens();
+    void MoveTo(const engine::Vector3& destination, float duration, bool liftEase);
+    void RotateTo(float z, float duration, bool approach);
+    void OnApproachRotated();
+    void OnReturnRotated(const engine::Vector3& destination);
+    void OnIncomingPourEnded();
+    bool HasIncomingPour() const { return incomingPours_ > 0; }
+    ColorChunk* TopChunk() const;
+    float Scale() const;
+    void FinishFillAtOnce();
+
+    std::vector<ColorChunk*> chunkPool_;  // every segment view made for this tube
+    std::vector<ColorChunk*> slots_;      // the shown views of the current level
+    std::optional<engine::Color> incomingColor_;
+    float zAngle_ = 0;
+    bool mirrored_ = false;
+    bool pourToRight_ = false;
+    bool pourSoundPlaying_ = false;
+    int incomingPours_ = 0;  // pours into this tube whose source is still tilting
+    engine::Vector3 returnDestination_;
+    engine::TweenPtr moveTween_;
+    engine::TweenPtr rotateTween_;
+};

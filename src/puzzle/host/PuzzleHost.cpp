@@ -1,0 +1,415 @@
+#include "puzzle/host/PuzzleHost.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+#include "core/EventEnum.h"
+#include "core/EventManager.h"
+#include "diagnostics/Debuger.h"
+#include "engine/backend/headless/ScriptRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Time.h"
+#include "engine/resources/Resources.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "levels/LocalConfigMgr.h"
+#include "puzzle/GameManager.h"
+#include "puzzle/PuzzleComponents.h"
+#include "puzzle/TubeController.h"
+#include "puzzle/widgets/VekGraphicRaycaster.h"
+#include "services/remoteconfig/ConfigManager.h"
+#include "storage/PlayerGlobalData.h"
+#include "ui/pending/ResultView.h"
+
+using Json = engine::ScriptRegistry::Json;
+
+namespace {
+
+engine::Handle<PuzzleHost> g_host;
+
+engine::GameObject* Node(const char* name, engine::GameObject* parent, engine::Vector2 anchor,
+                         engine::Vector2 size, engine::Vector2 at) {
+    engine::GameObject* go = engine::GameObject::CreateUI(name, parent);
+    go->rectTransform()->SetAnchors(anchor, anchor);
+    go->rectTransform()->SetSizeDelta(size);
+    go->rectTransform()->SetAnchoredPosition(at);
+    return go;
+}
+
+engine::Image* Picture(engine::GameObject* go, const char* sprite, bool raycast) {
+    auto* image = go->AddComponent<engine::Image>();
+    if (sprite != nullptr) image->SetSprite(engine::Resources::LoadSprite(sprite));
+    image->raycastTarget = raycast;
+    return image;
+}
+
+engine::Text* Label(engine::GameObject* go, int size, bool bold) {
+    auto* text = go->AddComponent<engine::Text>();
+    text->SetFont(bold ? "DejaVu Sans Bold" : "DejaVu Sans");
+    text->SetFontSize(size);
+    text->SetAlignment(engine::TextAnchor::MiddleCenter);
+    text->SetColor(engine::Color::white());
+    text->raycastTarget = false;
+    return text;
+}
+
+void BarButton(engine::GameObject* bar, const char* name, const char* icon, float x,
+               const char* eventName) {
+    engine::GameObject* go = Node(name, bar, {0.5f, 0.5f}, {120, 120}, {x, 0});
+    Picture(go, icon, true);
+    auto* button = go->AddComponent<engine::Button>();
+    const std::string ev = eventName;
+    button->onClick().AddListener([ev] { EventManager::Trigger(ev); });
+}
+
+Json ColourIds(const TubeController& tube) {
+    const auto& palette = ConfigManager::ColorData().colorList;
+    Json out = Json::array();
+    for (const engine::Color& c : tube.colors) {
+        int id = 0;
+        for (size_t k = 1; k < palette.size(); ++k) {
+            if (TubeController::ColorEquals(palette[k], c)) {
+                id = static_cast<int>(k);
+                break;
+            }
+        }
+        out.push_back(id);
+    }
+    return out;
+}
+
+}  // namespace
+
+PuzzleHost* PuzzleHost::Current() { return g_host.get(); }
+
+PuzzleHost* PuzzleHost::Launch(engine::ScriptRegistry* registry, int autoplayLevels) {
+    PlayerGlobalData::Instance().InitUserData();
+    if (LocalConfigMgr* store = LocalConfigMgr::Instance()) store->InitConfig();
+    PuzzleHost* host = Create(registry);
+    if (host != nullptr && autoplayLevels > 0) host->StartAutoplay(autoplayLevels, true);
+    return host;
+}
+
+PuzzleHost* PuzzleHost::Create(engine::ScriptRegistry* registry) {
+    if (g_host) {
+        if (registry != nullptr) g_host->RegisterRunner(*registry);
+        return g_host.get();
+    }
+    RegisterPuzzleComponents();
+    engine::GameObject* root = engine::GameObject::CreateUI(RootName);
+    if (root == nullptr) return nullptr;
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->SetSortingOrder(SortingOrder);
+    auto* scaler = root->AddComponent<engine::CanvasScaler>();
+    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1080, 1920};
+    scaler->screenMatchMode = engine::CanvasScaler::ScreenMatchMode::Expand;
+    root->AddComponent<VekGraphicRaycaster>();
+    engine::Object::DontDestroyOnLoad(root);
+    if (engine::EventSystem::current() == nullptr) {
+        engine::GameObject* events = engine::GameObject::Create("EventSystem");
+        events->AddComponent<engine::EventSystem>();
+        events->AddComponent<engine::StandaloneInputModule>();
+        engine::Object::DontDestroyOnLoad(events);
+    }
+
+    engine::GameObject* back = engine::GameObject::CreateUI("Backdrop", root);
+    back->rectTransform()->SetAnchors({0, 0}, {1, 1});
+    back->rectTransform()->SetSizeDelta({0, 0});
+    Picture(back, "Sprites/Puzzle/backdrop", false);
+
+    engine::GameObject* screen = engine::GameObject::CreateUI("GameScreen", root);
+    screen->rectTransform()->SetAnchors({0, 0}, {1, 1});
+    screen->rectTransform()->SetSizeDelta({0, 0});
+    engine::GameObject* tubes = Node("Tubes", screen, {0.5f, 0.5f}, {0, 0}, {0, -40});
+    engine::GameObject* left = Node("Left", screen, {0, 0.5f}, {0, 0}, {0, 0});
+    engine::GameObject* right = Node("Right", screen, {1, 0.5f}, {0, 0}, {0, 0});
+    engine::GameObject* hint = Node("HintText", screen, {0.5f, 0.5f}, {960, 120}, {0, -760});
+    engine::Text* hintText = Label(hint, 44, false);
+    hint->SetActive(false);
+
+    engine::GameObject* bar = Node("Bar", root, {0.5f, 1}, {1080, 180}, {0, -150});
+    engine::GameObject* level = Node("LevelTex", bar, {0.5f, 0.5f}, {520, 120}, {0, 0});
+    engine::Text* levelText = Label(level, 72, true);
+    BarButton(bar, "ResetBtn", "Sprites/Puzzle/icon_restart", -420, EventEnum::ResetGame);
+    BarButton(bar, "BackBtn", "Sprites/Puzzle/icon_undo", 270, EventEnum::BackUpStep);
+    BarButton(bar, "AdBtn", "Sprites/Puzzle/icon_addtube", 420, EventEnum::AddEmptyTube);
+    engine::GameObject* badge = Node("Text", bar->transform()->Find("BackBtn")->gameObject(),
+                                     {1, 1}, {56, 56}, {-6, -6});
+    Picture(badge, "Sprites/Puzzle/glow", false)->SetColor(engine::Color::FromBytes(0xFF, 0x5E, 0x7E));
+    engine::GameObject* badgeLabel = Node("Count", badge, {0.5f, 0.5f}, {56, 56}, {0, 0});
+    engine::Text* undoText = Label(badgeLabel, 34, true);
+
+    auto* manager = screen->AddComponent<GameManager>();
+    manager->TubeParentTran = tubes->transform();
+    manager->Left = left->transform();
+    manager->Right = right->transform();
+    manager->ScaleSource = root->transform();
+    manager->level2DescObj = hintText;
+
+    auto* host = root->AddComponent<PuzzleHost>();
+    host->manager_ = manager;
+    host->levelText_ = levelText;
+    host->undoText_ = undoText;
+    g_host = host;
+    if (registry != nullptr) host->RegisterRunner(*registry);
+    return host;
+}
+
+void PuzzleHost::Update() { RefreshBar(); }
+
+void PuzzleHost::RefreshBar() {
+    GameManager* m = manager_.get();
+    if (m == nullptr) return;
+    if (levelText_ && shownLevel_ != m->CurrentLevel()) {
+        shownLevel_ = m->CurrentLevel();
+        levelText_->SetText("Level " + std::to_string(shownLevel_));
+    }
+    if (undoText_) {
+        const std::string left = std::to_string(ConfigManager::MaxUndoCount - m->curUndoNum);
+        if (undoText_->text() != left) undoText_->SetText(left);
+    }
+}
+
+bool PuzzleHost::TapTube(int index, std::string& error) {
+    GameManager* m = manager_.get();
+    engine::Engine* eng = engine::Engine::Current();
+    if (m == nullptr || eng == nullptr) {
+        error = "no level controller";
+        return false;
+    }
+    if (index < 0 || static_cast<size_t>(index) >= m->Tubes.size()) {
+        error = "no tube " + std::to_string(index) + " (the level has " +
+                std::to_string(m->Tubes.size()) + ")";
+        return false;
+    }
+    engine::Graphic* target = m->Tubes[static_cast<size_t>(index)]->_image.get();
+    engine::EventSystem* events = engine::EventSystem::current();
+    if (target == nullptr || events == nullptr) {
+        error = "tube " + std::to_string(index) + " has no tap target";
+        return false;
+    }
+    engine::Canvas::PlaceRootCanvases(*eng, engine::Canvas::CanvasesInDrawOrder(*eng));
+    const auto corners = target->rectTransform()->GetWorldCorners();
+    engine::PlatformEvent down;
+    down.type = engine::PlatformEvent::Type::PointerDown;
+    down.pointerId = 0;
+    down.x = (corners[0].x + corners[2].x) * 0.5f;
+    down.y = static_cast<float>(eng->platform().ScreenHeight()) -
+             (corners[0].y + corners[2].y) * 0.5f;
+    engine::PlatformEvent up = down;
+    up.type = engine::PlatformEvent::Type::PointerUp;
+    events->Process({down});
+    eng->Tick();
+    events->Process({up});
+    eng->Tick();
+    return true;
+}
+
+void PuzzleHost::StartAutoplay(int levels, bool quitWhenDone, float levelTimeout) {
+    if (levels <= 0 || autoplayRunning_) return;
+    autoplayRunning_ = true;
+    autoplayWon_ = 0;
+    autoplayFailed_.clear();
+    StartCoroutine(AutoplayRoutine(levels, quitWhenDone, levelTimeout));
+}
+
+engine::Routine PuzzleHost::AutoplayRoutine(int levels, bool quitWhenDone, float levelTimeout) {
+    co_await engine::Until{[this] { return manager_ && manager_->hasLevel; }};
+    for (int i = 0; i < levels && manager_; ++i) {
+        GameManager* m = manager_.get();
+        const int level = m->CurrentLevel();
+        const int winsBefore = m->WinCount();
+        // Automatic play restarts the level, which needs a move: make the first one by hand.
+        if (m->excuteStep == 0 && !m->CurLevelData.steps.empty()) {
+            const auto first = m->CurLevelData.steps.front();
+            m->TubeClicked(m->Tubes.at(static_cast<size_t>(first[0])));
+            co_await engine::Until{[this] { return !manager_ || !manager_->IsAnimationing(); }};
+            m->TubeClicked(m->Tubes.at(static_cast<size_t>(first[1])));
+            co_await engine::Until{[this] { return !manager_ || !manager_->IsAnimationing(); }};
+        }
+        if (m->excuteStep == 0) {
+            // No stored solution to replay: this level cannot be played automatically.
+            Debuger::LogError("autoplay: level " + std::to_string(level) + " has no stored solution");
+            autoplayFailed_.push_back(level);
+            PlayerGlobalData::Instance().EnterNextLevel();
+            m->EnterLevel(PlayerGlobalData::Instance().Level());
+            continue;
+        }
+        m->AutoStep();
+        const double start = engine::Time::timeAsDouble();
+        co_await engine::Until{[this, winsBefore, start, levelTimeout] {
+            return !manager_ || manager_->WinCount() > winsBefore ||
+                   (!manager_->IsAutoSteping && !manager_->IsAnimationing()) ||
+                   engine::Time::timeAsDouble() - start > levelTimeout;
+        }};
+        if (!manager_) break;
+        if (m->WinCount() > winsBefore) {
+            ++autoplayWon_;
+            co_await engine::Until{[this] { return !manager_ || !manager_->IsAutoSteping; }};
+            if (pending::ResultView* view = pending::ResultView::Current()) {
+                view->OnNextBtnClick();
+            } else {
+                EventManager::Trigger(EventEnum::EnterNextLevel);
+            }
+        } else {
+            Debuger::LogError("autoplay: level " + std::to_string(level) +
+                              " was not won by its stored solution");
+            autoplayFailed_.push_back(level);
+            PlayerGlobalData::Instance().EnterNextLevel();
+            m->IsAutoSteping = false;
+            m->EnterLevel(PlayerGlobalData::Instance().Level());
+        }
+        co_await engine::NextFrame{};
+    }
+    autoplayRunning_ = false;
+    if (quitWhenDone) {
+        if (engine::Engine* eng = engine::Engine::Current()) eng->RequestQuit();
+    }
+}
+
+void PuzzleHost::RegisterRunner(engine::ScriptRegistry& registry) {
+    registry.AddCommand("tap_tube", "tap_tube I",
+                        [](const std::vector<std::string>& args, std::string& error) {
+                            PuzzleHost* host = PuzzleHost::Current();
+                            if (host == nullptr || args.size() != 1) {
+                                error = "usage: tap_tube I";
+                                return false;
+                            }
+                            int index = -1;
+                            try {
+                                size_t used = 0;
+                                index = std::stoi(args[0], &used);
+                                if (used != args[0].size()) throw std::invalid_argument("I");
+                            } catch (const std::exception&) {
+                                error = "tap_tube needs a tube index, not \"" + args[0] + "\"";
+                                return false;
+                            }
+                            return host->TapTube(index, error);
+                        });
+    registry.AddCommand(
+        "autoplay", "autoplay N [SECONDS_PER_LEVEL]",
+        [](const std::vector<std::string>& args, std::string& error) {
+            PuzzleHost* host = PuzzleHost::Current();
+            engine::Engine* eng = engine::Engine::Current();
+            int levels = 0;
+            float timeout = 600;
+            try {
+                if (args.empty() || args.size() > 2) throw std::invalid_argument("N");
+                levels = std::stoi(args[0]);
+                if (args.size() == 2) timeout = std::stof(args[1]);
+            } catch (const std::exception&) {
+                error = "usage: autoplay N [SECONDS_PER_LEVEL]";
+                return false;
+            }
+            if (host == nullptr || eng == nullptr || levels <= 0) {
+                error = "usage: autoplay N [SECONDS_PER_LEVEL]";
+                return false;
+            }
+            host->StartAutoplay(levels, false, timeout);
+            while (host->autoplayRunning() && !eng->quitRequested()) eng->Tick();
+            std::printf("{\"autoplay\": {\"levels\": %d, \"won\": %d, \"failed\": %zu}}\n", levels,
+                        host->autoplayWon(), host->autoplayFailed().size());
+            std::fflush(stdout);
+            if (!host->autoplayFailed().empty()) {
+                error = "levels not won by their stored solutions:";
+                for (int l : host->autoplayFailed()) error += " " + std::to_string(l);
+                return false;
+            }
+            return true;
+        });
+    registry.AddBusyCheck("tubes", [] {
+        PuzzleHost* host = PuzzleHost::Current();
+        return host != nullptr && host->manager() != nullptr && host->manager()->IsAnimationing();
+    });
+
+    auto manager = [] {
+        PuzzleHost* host = PuzzleHost::Current();
+        return host != nullptr ? host->manager() : nullptr;
+    };
+    registry.AddState("level", [manager]() -> Json {
+        GameManager* m = manager();
+        return m != nullptr ? Json(m->CurrentLevel()) : Json();
+    });
+    registry.AddState("puzzle_id", [manager]() -> Json {
+        GameManager* m = manager();
+        return m != nullptr && m->hasLevel ? Json(m->CurLevelData.puzzle_id) : Json();
+    });
+    registry.AddState("tubes", [manager]() -> Json {
+        Json out = Json::array();
+        if (GameManager* m = manager()) {
+            for (const TubeController* t : m->Tubes) out.push_back(ColourIds(*t));
+        }
+        return out;
+    });
+    registry.AddState("selected", [manager]() -> Json {
+        GameManager* m = manager();
+        if (m == nullptr || m->selectedTube == nullptr) return -1;
+        const auto it = std::find(m->Tubes.begin(), m->Tubes.end(), m->selectedTube);
+        return it == m->Tubes.end() ? -1 : static_cast<int>(it - m->Tubes.begin());
+    });
+    registry.AddState("animating", [manager]() -> Json {
+        GameManager* m = manager();
+        return m != nullptr && m->IsAnimationing();
+    });
+    registry.AddState("counters", [manager]() -> Json {
+        GameManager* m = manager();
+        if (m == nullptr) return Json();
+        Json c = Json::object();
+        c["EmptyTubes"] = m->EmptyTubes;
+        c["FullTubes"] = m->FullTubes;
+        c["excuteStep"] = m->excuteStep;
+        c["sumStep"] = m->sumStep;
+        c["backUpStepNum"] = m->backUpStepNum;
+        c["curUndoNum"] = m->curUndoNum;
+        c["addEmptyTubeNum"] = m->addEmptyTubeNum;
+        return c;
+    });
+    registry.AddState("undo_left", [manager]() -> Json {
+        GameManager* m = manager();
+        return m != nullptr ? Json(ConfigManager::MaxUndoCount - m->curUndoNum) : Json();
+    });
+    registry.AddState("can_add_tube", [manager]() -> Json {
+        GameManager* m = manager();
+        return m != nullptr && m->addEmptyTubeNum < ConfigManager::MaxAddTubeCount;
+    });
+    registry.AddState("won", [manager]() -> Json {
+        GameManager* m = manager();
+        return m != nullptr && m->IsWon();
+    });
+    registry.AddState("pages", []() -> Json {
+        Json pages = Json::array();
+        pages.push_back("GameView");
+        if (pending::ResultView* view = pending::ResultView::Current(); view && view->IsOpen()) {
+            pages.push_back("ResultView");
+        }
+        return pages;
+    });
+    registry.AddState("player", []() -> Json {
+        PlayerGlobalData& p = PlayerGlobalData::Instance();
+        Json j = Json::object();
+        j["Level"] = p.Level();
+        j["GapDays"] = p.GapDays();
+        j["HasShowRate"] = p.HasShowRate();
+        j["HasFinishRate"] = p.HasFinishRate();
+        return j;
+    });
+    registry.AddState("settings", []() -> Json {
+        PlayerGlobalData& p = PlayerGlobalData::Instance();
+        Json j = Json::object();
+        j["Sound"] = p.Sound();
+        j["Music"] = p.Music();
+        j["Vibration"] = p.Vibration();
+        j["Language"] = static_cast<int>(p.Language());
+        j["CheatMode"] = p.IsCheatUser();
+        return j;
+    });
+}

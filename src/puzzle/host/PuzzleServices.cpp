@@ -1,0 +1,52 @@
+#include "puzzle/host/PuzzleServices.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
+#include "sdk/localization/LocalizationManager.h"
+#include "services/ad/ADService.h"
+#include "services/remoteconfig/ConfigManager.h"
+#include "storage/PlayerGlobalData.h"
+#include "ui/pending/CommentManager.h"
+#include "ui/pending/LoadingMgr.h"
+#include "ui/pending/ResultView.h"
+
+namespace {
+
+// The interstitial rule, through the catalogue when it offers it.
+template <class C>
+void ShowInsertAdVia(const std::string& category) {
+    if constexpr (requires { C::ShowInsertAd(category); }) {
+        C::ShowInsertAd(category);
+    } else {
+        auto& ads = ZorviFramework::AD::ADService::Instance();
+        if (ads.IsInitialized() &&
+            PlayerGlobalData::Instance().Level() > C::Iads().win_count) {
+            ads.ShowInterstitialAD(category, nullptr);
+        }
+    }
+}
+
+}  // namespace
+
+void PuzzleServices::ShowInsertAd(const std::string& category) {
+    ShowInsertAdVia<ConfigManager>(category);
+}
+
+void PuzzleServices::ShowResultView() { pending::ResultView::Show(); }
+
+void PuzzleServices::GoToComment() { pending::CommentManager::Instance().GoToComment(); }
+
+void PuzzleServices::CheckIsNeedUpdateLevelConfig() {
+    pending::LoadingMgr::CheckIsNeedUpdateLevelConfig();
+}
+
+void PuzzleServices::ShowHintText(engine::Text* label, const std::string& textId) {
+    if (label == nullptr) return;
+    label->SetText(localization::LocalizationManager::Instance().GetTranslation(textId));
+    label->gameObject()->SetActive(true);
+}
+
+void PuzzleServices::HideHintText(engine::Text* label) {
+    if (label == nullptr) return;
+    label->gameObject()->SetActive(false);
+}

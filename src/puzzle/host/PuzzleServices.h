@@ -1,0 +1,28 @@
+#pragma once
+// The level controller's calls into parts of the game that other screens and services own:
+// the interstitial rule, the result page, the rating dialog, the level-configuration gate and
+// the localised hint text. Each goes to the real part as soon as it is in the build, and to
+// its minimal stand-in until then.
+
+#include <string>
+
+namespace engine {
+class Text;
+}
+
+class PuzzleServices {
+public:
+    PuzzleServices() = delete;
+
+    // ConfigManager::ShowInsertAd(category).
+    static void ShowInsertAd(const std::string& category);
+    // PageMgr::ShowPage<ResultView>().
+    static void ShowResultView();
+    // CommentManager::Instance().GoToComment().
+    static void GoToComment();
+    // LoadingMgr::CheckIsNeedUpdateLevelConfig().
+    static void CheckIsNeedUpdateLevelConfig();
+    // The translation of a text id shown in the label / the label hidden.
+    static void ShowHintText(engine::Text* label, const std::string& textId);
+    static void HideHintText(engine::Text* label);
+};

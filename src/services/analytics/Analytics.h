@@ -1,0 +1,139 @@
+#pragma once
+// The game's single analytics facade. Every measurable moment of the game is reported here;
+// the facade names the events, builds their parameters and routes them to the analytics,
+// social and attribution services.
+//
+// The outside services themselves are not wired up yet: until the cloud start-up reports
+// success, every event is dropped exactly as it would be on a device that is still starting
+// (events are never queued). Crash-report keys are kept locally so they can be inspected.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace ZorviFramework {
+
+class Analytics {
+  public:
+    // Which of the three services receive an event.
+    struct EventSetting {
+        bool EnableFirebaseAnalytics = false;
+        bool EnableFacebookAnalytics = false;
+        bool EnableAdjustAnalytics = false;
+    };
+
+    using Value = std::variant<std::monostate, std::string, int32_t, int64_t, float, double>;
+    using Extras = std::vector<std::pair<std::string, Value>>;  // keeps insertion order
+
+    // One event as it left the facade, for the services (and for tests).
+    struct SentEvent {
+        std::string name;
+        Extras extras;
+        EventSetting setting;
+    };
+
+    static constexpr const char* EventLevelStart = "level_start";
+    static constexpr const char* EventLevelUp = "level_up";
+    static constexpr const char* EventLevelEnd = "level_end";
+    static constexpr const char* EventLevelEndSuccess = "level_end_success_{0}";
+    static constexpr const char* EventLevelFirstEnd = "level_first_end";
+    static constexpr const char* ParamLevel = "level";
+    static constexpr const char* ParamLevelName = "level_name";
+    static constexpr const char* ParamLevelTopicId = "puzzle_id";
+    static constexpr const char* ParamLevelSuccess = "success";
+    static constexpr const char* ParamLevelResult = "result";
+    static constexpr const char* ParamLevelDuration = "duration";
+    static constexpr const char* ParamLevelStep = "step";
+    static constexpr const char* ParamLevelAddTube = "tube";
+    static constexpr const char* ParamLevelUndo = "undo";
+    static constexpr const char* levelFix = "main_";
+    static constexpr const char* EventScreen = "screen";
+    static constexpr const char* ParamScreen_Game = "game";
+    static constexpr const char* ParamScreen_Pause = "pause";
+    static constexpr const char* ParamScreen_Success = "success";
+    static constexpr const char* ParamScreen_Rating = "rating";
+    static constexpr const char* ParamScreen_Setting = "setting";
+    static constexpr const char* EventTutorialBegin = "tutorial_begin";
+    static constexpr const char* EventTutorialComplete = "tutorial_complete";
+    static constexpr const char* EventPauseClick = "pause_clk";
+    static constexpr const char* EventPlayClick = "play_clk";
+    static constexpr const char* EventTubeAddClick = "tube_add_clk";
+    static constexpr const char* EventRadsNotReady = "rads_not_ready";
+    static constexpr const char* EventUndoClick = "undo_clk";
+    static constexpr const char* EventUndoVideoClick = "undo_video_clk";
+    static constexpr const char* EventReplayClick = "replay_clk";
+    static constexpr const char* EventAudioClick = "sound_effect_clk";
+    static constexpr const char* EventVibrateClick = "vibrate_effect_clk";
+    static constexpr const char* EventSettingClick = "settings_clk";
+    static constexpr const char* EventContactUsClick = "contact_us_clk";
+    static constexpr const char* EventRateImpClick = "rate_imp";
+    static constexpr const char* EventRateNowClick = "rate_now";
+    static constexpr const char* EventShareClick = "share";
+    static constexpr const char* EventShareSuccessed = "share_successed";
+    static constexpr const char* EventShareFailed = "share_failed";
+
+    // Set-up and state.
+    static void InitAnalytics();
+    static bool IsEnable();
+    // The cloud start-up flips this once it has succeeded; until then events are dropped.
+    static void SetCloudReady(bool ready);
+
+    static void LogEvent(const std::string& eventName, const Extras& extras,
+                         const std::optional<EventSetting>& eventSetting = std::nullopt);
+    static void LogEvent(const std::string& eventName,
+                         const std::optional<EventSetting>& eventSetting = std::nullopt);
+    static void SetCurrentScreen(const std::string& screenName, const std::string& className);
+    static void SetCustomKey(const std::string& key, const std::string& value);
+    static void SetCrashlyticsCustomKey(const std::string& key, const std::string& value);
+    // The crash-report keys as they stand (what a crash report would carry).
+    static std::optional<std::string> GetCrashlyticsCustomKey(const std::string& key);
+
+    // Game events.
+    static void OnLevelStart(int level, const std::string& topicId);
+    static void OnLevelEnd(int level, const std::string& topicId, int success,
+                           const std::string& result, int64_t duration, int step, int tube,
+                           int undo);
+    static void ShowPausePage();
+    static void ShowGamePage();
+    static void ShowResultPage();
+    static void ShowRatingPage();
+    static void TutorialBegin();
+    static void TutorialCompleted();
+    static void OnPauseBtnClick();
+    static void OnPlayBtnClick();
+    static void OnAddTubeBtnClick();
+    static void OnUndoBtnClick();
+    static void OnUndoBtnVideoClick();
+    static void OnRePlayBtnClick();
+    static void OnRadsNotReady(const std::string& adCategory);
+    static void OnAudioBtnClick(bool isOff);
+    static void OnVibrationBtnClick(bool isOff);
+    static void OnShareBtnClick();
+    static void OnContactBtnClick();
+    static void OnRatingImpBtnClick();
+    static void OnRatingNowBtnClick(int score);
+
+    // Where the current level and puzzle id come from for button events.
+    struct LevelInfo {
+        int level = 0;
+        std::string puzzleId;
+    };
+    using LevelInfoSource = LevelInfo (*)();
+    static void SetLevelInfoSource(LevelInfoSource source);
+
+    // Events that passed the gate, oldest first (the services' side of the facade). Bounded.
+    static const std::vector<SentEvent>& SentEvents();
+    static void ClearSentEvents();
+
+  private:
+    static void LevelDetail(const std::string& eventName, const std::string& levelName, int level,
+                            const std::string& topicId, int success, const std::string& result,
+                            int64_t duration, int step, int tube, int undo,
+                            const std::optional<EventSetting>& eventSetting);
+    static void ButtonEvent(const char* eventName);
+};
+
+}  // namespace ZorviFramework

@@ -1,0 +1,90 @@
+#include "services/remoteconfig/FirebaseUtil.h"
+
+#include <algorithm>
+#include <charconv>
+#include <stdexcept>
+
+namespace ZorviFramework {
+
+namespace {
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    return text;
+}
+
+}  // namespace
+
+FirebaseUtil::State& FirebaseUtil::GetState() {
+    static State state;
+    return state;
+}
+
+bool FirebaseUtil::IsFirebaseInitialized() {
+    return GetState().initialized;
+}
+
+std::string FirebaseUtil::GetRemoteStringValue(const std::string& key) {
+    const auto& values = GetState().values;
+    auto it = values.find(key);
+    return it == values.end() ? std::string() : it->second;
+}
+
+bool FirebaseUtil::GetRemoteBooleanValue(const std::string& key) {
+    const std::string text = Lower(GetRemoteStringValue(key));
+    if (text.empty() || text == "false" || text == "0" || text == "no" || text == "off" ||
+        text == "f" || text == "n") {
+        return false;
+    }
+    if (text == "true" || text == "1" || text == "yes" || text == "on" || text == "t" ||
+        text == "y") {
+        return true;
+    }
+    throw std::invalid_argument("\"" + text + "\" is not a boolean value");
+}
+
+int64_t FirebaseUtil::GetRemoteLongValue(const std::string& key) {
+    const std::string text = GetRemoteStringValue(key);
+    if (text.empty()) {
+        return 0;
+    }
+    int64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) {
+        throw std::invalid_argument("\"" + text + "\" is not a 64-bit integer");
+    }
+    return value;
+}
+
+int32_t FirebaseUtil::GetRemoteIntValue(const std::string& key) {
+    return static_cast<int32_t>(GetRemoteLongValue(key));
+}
+
+double FirebaseUtil::GetRemoteDoubleValue(const std::string& key) {
+    const std::string text = GetRemoteStringValue(key);
+    if (text.empty()) {
+        return 0.0;
+    }
+    double value = 0.0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) {
+        throw std::invalid_argument("\"" + text + "\" is not a number");
+    }
+    return value;
+}
+
+void FirebaseUtil::SetInitialized(bool initialized) {
+    GetState().initialized = initialized;
+}
+
+void FirebaseUtil::SetActivatedValue(const std::string& key, const std::string& value) {
+    GetState().values[key] = value;
+}
+
+void FirebaseUtil::ClearActivatedValues() {
+    GetState().values.clear();
+}
+
+}  // namespace ZorviFramework

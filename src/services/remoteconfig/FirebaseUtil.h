@@ -1,0 +1,46 @@
+#pragma once
+// The remote-configuration side of the cloud service, as the game sees it.
+//
+// Stand-in: the cloud start-up does not exist yet, so the service reports that it is not
+// initialised and holds no activated values; every read through ConfigManager therefore
+// yields the caller's default. The activated-value table and the initialised flag can be
+// set (SetInitialized / SetActivatedValue) so the readers' fallbacks can be exercised; the
+// cloud start-up replaces this with the real service.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace ZorviFramework {
+
+class FirebaseUtil {
+  public:
+    // The cloud start-up has succeeded.
+    static bool IsFirebaseInitialized();
+
+    // The service's current value of `key`, without fallback. A key without a value reads
+    // as the empty text, false or 0. A value that does not read as the asked type (a bool
+    // that is not "true"/"false"/"1"/"0"/..., a number that is not a number) throws
+    // std::invalid_argument, as the service's own conversions do.
+    static std::string GetRemoteStringValue(const std::string& key);
+    static bool GetRemoteBooleanValue(const std::string& key);
+    static int64_t GetRemoteLongValue(const std::string& key);
+    // The 64-bit value narrowed to its low 32 bits.
+    static int32_t GetRemoteIntValue(const std::string& key);
+    static double GetRemoteDoubleValue(const std::string& key);
+
+    // ---- stand-in controls ------------------------------------------------------------
+    static void SetInitialized(bool initialized);
+    // Sets the activated (text) value of a key, as a completed fetch would.
+    static void SetActivatedValue(const std::string& key, const std::string& value);
+    static void ClearActivatedValues();
+
+  private:
+    struct State {
+        bool initialized = false;
+        std::map<std::string, std::string> values;
+    };
+    static State& GetState();
+};
+
+}  // namespace ZorviFramework

@@ -1,0 +1,105 @@
+#include "storage/FileUtil.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "diagnostics/GameLog.h"
+#include "storage/AtomicFile.h"
+
+namespace fs = std::filesystem;
+
+namespace Tools {
+
+namespace {
+
+void CopyFolder(const fs::path& from, const fs::path& to) {
+    fs::create_directories(to);
+    std::vector<fs::path> folders;
+    for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_directory()) {
+            folders.push_back(entry.path());
+        } else if (entry.is_regular_file() && !name.starts_with(".") && !name.starts_with("~")) {
+            fs::copy_file(entry.path(), to / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
+        }
+    }
+    for (const fs::path& folder : folders) {
+        CopyFolder(folder, to / folder.filename());
+    }
+}
+
+void WriteBytes(const std::string& file, std::string_view bytes) {
+    try {
+        const fs::path parent = fs::path(file).parent_path();
+        if (!parent.empty()) {
+            fs::create_directories(parent);
+        }
+        AtomicFile::Replace(file, bytes);
+    } catch (const std::exception& e) {
+        ZorviFramework::GameLog::LogError(std::string("WriteFile ") + file + " " + e.what());
+    }
+}
+
+}  // namespace
+
+void FileUtil::CreateDir(const std::string& path, bool clean) {
+    if (clean) {
+        DeleteDir(path);
+    }
+    fs::create_directories(path);
+}
+
+void FileUtil::DeleteDir(const std::string& path) {
+    if (fs::is_directory(path)) {
+        fs::remove_all(path);
+    }
+}
+
+void FileUtil::CopyDir(const std::string& from, const std::string& to) {
+    if (fs::is_directory(from)) {
+        CopyFolder(from, to);
+    }
+}
+
+std::vector<std::uint8_t> FileUtil::ReadFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return {};
+    }
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+}
+
+std::future<std::vector<std::uint8_t>> FileUtil::ReadFileAsync(const std::string& file) {
+    return std::async(std::launch::async, [file] { return ReadFile(file); });
+}
+
+void FileUtil::WriteFile(const std::string& file, const std::vector<std::uint8_t>& bytes) {
+    WriteBytes(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+void FileUtil::WriteFile(const std::string& file, std::string_view text) {
+    WriteBytes(file, text);
+}
+
+std::future<void> FileUtil::WriteFileAsync(const std::string& file, std::string text) {
+    return std::async(std::launch::async,
+                      [file, text = std::move(text)] { WriteBytes(file, text); });
+}
+
+std::future<void> FileUtil::WriteFileAsync(const std::string& file,
+                                           std::vector<std::uint8_t> bytes) {
+    return std::async(std::launch::async, [file, bytes = std::move(bytes)] {
+        WriteBytes(file,
+                   std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    });
+}
+
+bool FileUtil::Exists(const std::string& file) {
+    std::error_code ec;
+    return fs::is_regular_file(file, ec);
+}
+
+}  // namespace Tools

@@ -1,0 +1,118 @@
+// The preference store: kinds of values, persistence across a restart, damaged files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/platform/PlayerPrefs.h"
+#include "tests/engine/core/EngineTestSupport.h"
+#include "tests/engine/resources/TempDir.h"
+
+using namespace engine;
+using enginetest::LogCapture;
+
+namespace {
+
+class PlayerPrefsTest : public ::testing::Test {
+  protected:
+    PlayerPrefsTest() : file(dir.str() + "/prefs.sqlite") { PlayerPrefs::Open(file); }
+    ~PlayerPrefsTest() override { PlayerPrefs::Close(); }
+    // What a new run of the program sees.
+    void Restart() {
+        PlayerPrefs::Close();
+        PlayerPrefs::Open(file);
+    }
+    enginetest::TempDir dir;
+    std::string file;
+};
+
+TEST_F(PlayerPrefsTest, ValuesSurviveARestartAfterSave) {
+    PlayerPrefs::SetInt("Level", 42);
+    PlayerPrefs::SetFloat("TchAD001RevValue", 0.012f);
+    PlayerPrefs::SetString("OVRA_UID", "uid-7");
+    PlayerPrefs::SetString("Text", std::string("中文\0bytes", 11));
+    ASSERT_TRUE(PlayerPrefs::Save());
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("Level"), 42);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("TchAD001RevValue"), 0.012f);
+    EXPECT_EQ(PlayerPrefs::GetString("OVRA_UID"), "uid-7");
+    EXPECT_EQ(PlayerPrefs::GetString("Text"), std::string("中文\0bytes", 11));
+    EXPECT_TRUE(PlayerPrefs::HasKey("Level"));
+    EXPECT_EQ(PlayerPrefs::path(), file);
+}
+
+TEST_F(PlayerPrefsTest, CloseSavesPendingChanges) {
+    PlayerPrefs::SetInt("A", 1);
+    Restart();  // Close saves
+    EXPECT_EQ(PlayerPrefs::GetInt("A"), 1);
+}
+
+TEST_F(PlayerPrefsTest, MissingKeysAndOtherKindsReadAsDefaults) {
+    PlayerPrefs::SetString("S", "text");
+    PlayerPrefs::SetInt("I", 5);
+    struct Case {
+        const char* what;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"missing int", PlayerPrefs::GetInt("nope") == 0},
+        {"missing int with default", PlayerPrefs::GetInt("nope", -1) == -1},
+        {"missing float", PlayerPrefs::GetFloat("nope") == 0.0f},
+        {"missing string", PlayerPrefs::GetString("nope").empty()},
+        {"string read as int", PlayerPrefs::GetInt("S", 9) == 9},
+        {"int read as float", PlayerPrefs::GetFloat("I", 2.5f) == 2.5f},
+        {"int read as string", PlayerPrefs::GetString("I", "d") == "d"},
+        {"no key", !PlayerPrefs::HasKey("nope")},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(c.holds) << c.what;
+    // Setting another kind replaces the value.
+    PlayerPrefs::SetFloat("S", 1.5f);
+    EXPECT_EQ(PlayerPrefs::GetString("S", "gone"), "gone");
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("S"), 1.5f);
+}
+
+TEST_F(PlayerPrefsTest, DeletionsArePersistent) {
+    PlayerPrefs::SetInt("Keep", 1);
+    PlayerPrefs::SetInt("Drop", 2);
+    PlayerPrefs::Save();
+    PlayerPrefs::DeleteKey("Drop");
+    EXPECT_FALSE(PlayerPrefs::HasKey("Drop"));
+    Restart();
+    EXPECT_TRUE(PlayerPrefs::HasKey("Keep"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("Drop"));
+    PlayerPrefs::DeleteAll();
+    PlayerPrefs::SetInt("After", 3);
+    Restart();
+    EXPECT_FALSE(PlayerPrefs::HasKey("Keep"));
+    EXPECT_EQ(PlayerPrefs::GetInt("After"), 3);
+}
+
+TEST_F(PlayerPrefsTest, DamagedFileIsReportedKeptAsideAndReplacedByAnEmptyStore) {
+    PlayerPrefs::Close();
+    dir.Write("prefs.sqlite", std::string(4096, '\x5a'));
+    LogCapture log;
+    PlayerPrefs::Open(file);
+    EXPECT_EQ(log.Count(LogType::Error, {"PlayerPrefs", "damaged", file}), 1);
+    EXPECT_FALSE(PlayerPrefs::HasKey("anything"));
+    EXPECT_TRUE(std::filesystem::exists(file + ".damaged"));
+    PlayerPrefs::SetInt("Fresh", 1);
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("Fresh"), 1);
+    EXPECT_EQ(log.errors(), 1);
+}
+
+TEST_F(PlayerPrefsTest, TruncatedDatabaseIsTreatedAsDamaged) {
+    for (int i = 0; i < 200; ++i)
+        PlayerPrefs::SetString("k" + std::to_string(i), std::string(100, 'x'));
+    Restart();
+    PlayerPrefs::Close();
+    auto size = std::filesystem::file_size(file);
+    std::filesystem::resize_file(file, size / 2);
+    LogCapture log;
+    PlayerPrefs::Open(file);
+    EXPECT_EQ(log.Count(LogType::Error, {"damaged"}), 1);
+    PlayerPrefs::SetInt("x", 1);
+    EXPECT_TRUE(PlayerPrefs::Save());
+}
+
+}  // namespace

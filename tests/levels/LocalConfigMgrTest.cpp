@@ -1,0 +1,470 @@
+// The level store: first start, look-up by number, swapping a downloaded set in, and the
+// fallbacks for missing, damaged and hostile level files.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "LevelSetFixture.h"
+#include "LogCapture.h"
+#include "levels/LocalConfigMgr.h"
+#include "services/analytics/Analytics.h"
+
+namespace {
+
+using ZorviFramework::Analytics;
+
+class LevelStore : public LevelSetFixture {
+  protected:
+    // The puzzle id of the level the store returns for `level`.
+    std::string Look(LocalConfigMgr& mgr, int level) { return mgr.GetLevel(level).puzzle_id; }
+
+    const std::vector<StagePlan> kShipped = {{"stage_001", 20}, {"stage_002", 30}};
+};
+
+TEST_F(LevelStore, FirstStartCopiesTheMapAndEveryShippedStage) {
+    Ship(kShipped, "1650000000000");
+    LocalConfigMgr mgr;
+    mgr.InitConfig();
+
+    EXPECT_EQ(std::filesystem::path(mgr.configDir), m_data / "cache/cfg/");
+    EXPECT_EQ(std::filesystem::path(mgr.saveDir), m_data / "cache/savecfg/");
+    EXPECT_EQ(FilesIn("cache/cfg"),
+              (std::vector<std::string>{"mapdata_RELEASE.data", "stage_001_RELEASE.data",
+                                        "stage_002_RELEASE.data"}));
+    EXPECT_EQ(Stored("cache/cfg/mapdata"), MapJson("1650000000000", kShipped, "data/stages/"));
+    EXPECT_EQ(Stored("cache/cfg/stage_002"), StageJson("ship", kShipped[1]));
+    EXPECT_EQ(mgr.mapData.update_at, "1650000000000");
+    ASSERT_EQ(mgr.mapData.stages.size(), 2u);
+
+    const LevelData level = mgr.GetLevel(1);
+    EXPECT_EQ(level.puzzle_id, PuzzleId("ship", "stage_001", 0));
+    EXPECT_EQ(level.tubes.size(), 3u);
+    EXPECT_EQ(mgr.stageDesc.stage_id, "stage_001");
+    EXPECT_EQ(mgr.levelCount, 20);
+    EXPECT_EQ(mgr.levelData, level);
+}
+
+TEST_F(LevelStore, LevelNumbersRunAcrossTheStagesInMapOrder) {
+    Ship(kShipped);
+    LocalConfigMgr mgr;
+    mgr.InitConfig();
+    struct Case {
+        int level;
+        const char* stage;
+        int index;
+        int levelCount;
+    };
+    const std::vector<Case> cases = {
+        {1, "stage_001", 0, 20},
+        {2, "stage_001", 1, 20},
+        {20, "stage_001", 19, 20},
+        {21, "stage_002", 0, 50},
+        {22, "stage_002", 1, 50},
+        {50, "stage_002", 29, 50},
+        {51, "stage_002", 0, 50},
+        {52, "stage_002", 0, 50},
+        {100000, "stage_002", 0, 50},
+        {2147483647, "stage_002", 0, 50},
+        // Numbers below 1 are no level; they read as the first level.
+        {0, "stage_001", 0, 20},
+        {-7, "stage_001", 0, 20},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Look(mgr, c.level), PuzzleId("ship", c.stage, c.index)) << "level " << c.level;
+        EXPECT_EQ(mgr.stageDesc.stage_id, c.stage) << "level " << c.level;
+        EXPECT_EQ(mgr.levelCount, c.levelCount) << "level " << c.level;
+    }
+}
+
+TEST_F(LevelStore, EveryLookUpReadsTheWorkingStageFileAnew) {
+    Ship(kShipped);
+    LocalConfigMgr mgr;
+    mgr.InitConfig();
+    EXPECT_EQ(Look(mgr, 2), PuzzleId("ship", "stage_001", 1));
+    Store("cache/cfg/stage_001", StageJson("edited", {"stage_001", 20}));
+    EXPECT_EQ(Look(mgr, 2), PuzzleId("edited", "stage_001", 1));
+    EXPECT_EQ(mgr.stageData.levels.size(), 20u);
+    EXPECT_EQ(mgr.stageData.levels[0].puzzle_id, PuzzleId("edited", "stage_001", 0));
+    Store("cache/cfg/stage_001", StageJson("again", {"stage_001", 3}));
+    EXPECT_EQ(Look(mgr, 2), PuzzleId("again", "stage_001", 1));
+    EXPECT_EQ(mgr.stageData.levels.size(), 3u);
+}
+
+TEST_F(LevelStore, AStageFileWithFewerLevelsThanItsCountYieldsItsFirstLevelAndSaysSo) {
+    Ship({{"stage_001", 10, 4}, {"stage_002", 5}});
+    LocalConfigMgr mgr;
+    mgr.InitConfig();
+    EXPECT_EQ(Look(mgr, 4), PuzzleId("ship", "stage_001", 3));
+    LogCapture log;
+    EXPECT_EQ(Look(mgr, 5), PuzzleId("ship", "stage_001", 0));
+    EXPECT_EQ(Look(mgr, 10), PuzzleId("ship", "stage_001", 0));
+    EXPECT_EQ(Look(mgr, 11), PuzzleId("ship", "stage_002", 0));
+    EXPECT_EQ(log.Errors({"stage_001", "counts 10", "holds 4"}), 2u) << log.All();
+}
+
+TEST_F(LevelStore, AStageWithoutLevelsInTheMiddleIsSkippedByTheNumbering) {
+    Ship({{"stage_001", 2}, {"empty", 0}, {"stage_003", 2}});
+    LocalConfigMgr mgr;
+    mgr.InitConfig();
+    EXPECT_EQ(Look(mgr, 2), PuzzleId("ship", "stage_001", 1));
+    EXPECT_EQ(Look(mgr, 3), PuzzleId("ship", "stage_003", 0));
+    EXPECT_EQ(Look(mgr, 4), PuzzleId("ship", "stage_003", 1));
+}
+
+TEST_F(LevelStore, AnIncompleteWaitingSetWaitsUntilItsLastStageIsStored) {
+    Ship(kShipped);
+    {
+        LocalConfigMgr first;
+        first.InitConfig();
+    }
+    const std::vector<StagePlan> update = {{"new_a", 5}, {"new_b", 5}};
+    StoreWaiting("200", update, "upd", /*skip=*/"new_b");
+
+    LocalConfigMgr mgr;
+    mgr.InitConfig();
+    EXPECT_EQ(mgr.mapData.update_at, "100") << "an incomplete set is not swapped in at launch";
+    EXPECT_EQ(Look(mgr, 1), PuzzleId("ship", "stage_001", 0));
+    EXPECT_TRUE(StoredExists("cache/savecfg/mapdata"));
+
+    // The download stores the missing stage and flags it; the next look-up swaps the set in.
+    Store("cache/savecfg/new_b", StageJson("upd", update[1]));
+    mgr.isUpdated = true;
+    EXPECT_EQ(Look(mgr, 6), PuzzleId("upd", "new_b", 0));
+    EXPECT_FALSE(mgr.isUpdated);
+    EXPECT_EQ(mgr.mapData.update_at, "200");
+    EXPECT_TRUE(std::filesystem::is_directory(m_data / "cache/savecfg"));
+    EXPECT_TRUE(FilesIn("cache/savecfg").empty());
+    EXPECT_EQ(FilesIn("cache/cfg"),
+              (std::vector<std::string>{"mapdata_RELEASE.data", "new_a_RELEASE.data",
+                                        "new_b_RELEASE.data"}))
+        << "the old working copy is gone";
+}
+
+TEST_F(LevelStore, ALookUpWithoutTheUpdateFlagDoesNotSwap) {
+    Ship(kShipped);
+    LocalConfigMgr mgr;
+    mgr.InitConfig();
+    StoreWaiting("200", {{"new_a", 5}}, "upd");
+    EXPECT_EQ(Look(mgr, 1), PuzzleId("ship", "stage_001", 0));
+    EXPECT_EQ(mgr.mapData.update_at, "100");
+    EXPECT_TRUE(StoredExists("cache/savecfg/new_a"));
+}
+
+TEST_F(LevelStore, ACompleteWaitingSetIsTakenIntoUseAtLaunch) {
+    Ship(kShipped);
+    StoreWaiting("300", {{"new_a", 3}}, "upd");
+    LocalConfigMgr mgr;
+    mgr.InitConfig();
+    EXPECT_EQ(mgr.mapData.update_at, "300");
+    EXPECT_EQ(Look(mgr, 3), PuzzleId("upd", "new_a", 2));
+    EXPECT_TRUE(FilesIn("cache/savecfg").empty());
+}
+
+TEST_F(LevelStore, ADeletedWorkingStageRestoresTheShippedFilesOverAnUpdate) {
+    Ship(kShipped);
+    StoreWaiting("300", {{"new_a", 3}, {"new_b", 3}}, "upd");
+    LocalConfigMgr mgr;
+    mgr.InitConfig();
+    ASSERT_EQ(mgr.mapData.update_at, "300");
+
+    std::filesystem::remove(StoredPath("cache/cfg/new_b"));
+    EXPECT_EQ(Look(mgr, 4), PuzzleId("ship", "stage_001", 3));
+    EXPECT_EQ(mgr.mapData.update_at, "100");
+    EXPECT_EQ(FilesIn("cache/cfg"),
+              (std::vector<std::string>{"mapdata_RELEASE.data", "stage_001_RELEASE.data",
+                                        "stage_002_RELEASE.data"}));
+}
+
+// Each case spoils the working copy after a clean first start; the next launch or look-up
+// must rebuild it from the shipped files and play the right level.
+struct SpoilCase {
+    const char* name;
+    const char* file;      // stored file to spoil
+    const char* contents;  // nullptr: damage the stored file's bytes
+    bool atLaunch;         // the working map is read at launch; stages at look-up
+};
+
+TEST_F(LevelStore, UnreadableWorkingFilesAreTreatedAsMissingAndRebuilt) {
+    const std::vector<SpoilCase> cases = {
+        {"map not JSON", "cache/cfg/mapdata", "{\"stages\":[", true},
+        {"map of the wrong shape", "cache/cfg/mapdata", R"({"stages":"all"})", true},
+        {"map with a path for a stage id", "cache/cfg/mapdata",
+         R"({"update_at":"9","stages":[{"stage_id":"../../x","level_count":50}]})", true},
+        {"map with a negative count", "cache/cfg/mapdata",
+         R"({"update_at":"9","stages":[{"stage_id":"stage_001","level_count":-1}]})", true},
+        {"map file damaged", "cache/cfg/mapdata", nullptr, true},
+        {"stage not JSON", "cache/cfg/stage_002", "levels: many", false},
+        {"stage with a colour that is not an integer", "cache/cfg/stage_002",
+         R"({"levels":[{"tubes":[[0,"red"]]}]})", false},
+        {"stage file damaged", "cache/cfg/stage_002", nullptr, false},
+    };
+    for (const SpoilCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ship(kShipped);
+        std::filesystem::remove_all(m_data / "cache");
+        LocalConfigMgr first;
+        first.InitConfig();
+        if (c.contents == nullptr) {
+            Damage(c.file);
+        } else {
+            Store(c.file, c.contents);
+        }
+
+        LogCapture log;
+        LocalConfigMgr mgr;
+        mgr.InitConfig();
+        if (c.atLaunch) {
+            EXPECT_EQ(mgr.mapData.update_at, "100");
+            EXPECT_EQ(Stored("cache/cfg/mapdata"), MapJson("100", kShipped, "data/stages/"));
+        }
+        EXPECT_EQ(Look(mgr, 25), PuzzleId("ship", "stage_002", 4));
+        EXPECT_EQ(Stored(c.file), c.atLaunch ? MapJson("100", kShipped, "data/stages/")
+                                             : StageJson("ship", kShipped[1]));
+        EXPECT_GE(log.Count(engine::LogType::Error), 1u) << "the bad file is reported";
+    }
+}
+
+struct NoStageCase {
+    const char* name;
+    std::function<void(LevelStore&)> ship;
+};
+
+TEST_F(LevelStore, WhenNoStageCanBeHadTheCrashKeyIsSetAndTheBuiltInLevelPlays) {
+    const std::vector<NoStageCase> cases = {
+        {"no shipped map", [](LevelStore&) {}},
+        {"shipped map without stages",
+         [](LevelStore& t) {
+             t.WriteResource("data/mapdata", R"({"update_at":"1","stages":[]})");
+         }},
+        {"shipped map not JSON", [](LevelStore& t) { t.WriteResource("data/mapdata", "]["); }},
+        {"shipped stage missing",
+         [](LevelStore& t) {
+             t.Ship({{"stage_001", 20}});
+             t.RemoveResource("data/stages/stage_001");
+         }},
+        {"shipped stage with a colour that is not an integer",
+         [](LevelStore& t) {
+             t.Ship({{"stage_001", 20}});
+             t.WriteResource("data/stages/stage_001", R"({"levels":[{"tubes":[[1.25]]}]})");
+         }},
+        {"shipped map with an unsafe stage id",
+         [](LevelStore& t) {
+             t.WriteResource(
+                 "data/mapdata",
+                 R"({"stages":[{"stage_id":"../../escape","level_count":5,"url":"data/stages/s"}]})");
+             t.WriteResource("data/stages/s", t.StageJson("ship", {"s", 5}));
+         }},
+    };
+    for (const NoStageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(m_resources);
+        std::filesystem::remove_all(m_data / "cache");
+        c.ship(*this);
+        Analytics::SetCrashlyticsCustomKey(LocalConfigMgr::CrashKey, "unset");
+
+        LocalConfigMgr mgr;
+        mgr.InitConfig();
+        LogCapture log;
+        const LevelData level = mgr.GetLevel(3);
+        EXPECT_EQ(level, LevelData::BuiltIn());
+        EXPECT_EQ(Analytics::GetCrashlyticsCustomKey("LocalConfigMgr"), "StageData is Null");
+        EXPECT_GE(log.Errors({"【LocalConfig】", "built-in"}), 1u) << log.All();
+        // Nothing may be written outside the working folder.
+        EXPECT_FALSE(std::filesystem::exists(m_data.parent_path() / "escape_RELEASE.data"));
+        EXPECT_FALSE(std::filesystem::exists(m_data / "escape_RELEASE.data"));
+    }
+}
+
+TEST_F(LevelStore, UnplayableLevelsAreReplacedByTheFirstPlayableLevelOfTheirStage) {
+    struct Case {
+        const char* name;
+        const char* level;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"a step naming a missing tube", R"({"puzzle_id":"bad","tubes":[[1],[0]],"steps":[[0,2]]})",
+         "names tube 2"},
+        {"no tubes", R"({"puzzle_id":"bad","tubes":[]})", "no tubes"},
+        {"an empty tube array", R"({"puzzle_id":"bad","tubes":[[1,1],[]]})", "tube 1 has no slots"},
+        {"17 tubes",
+         R"({"puzzle_id":"bad","tubes":[[1],[1],[1],[1],[1],[1],[1],[1],[1],[1],[1],[1],[1],[1],[1],[1],[0]]})",
+         "17 tubes"},
+        {"a tube of 17 slots",
+         R"({"puzzle_id":"bad","tubes":[[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1],[1]]})", "17 slots"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(m_data / "cache");
+        const std::string good0 = LevelJson("good0");
+        const std::string good1 = LevelJson("good1");
+        // Index 0 of stage_002 is the bad level itself; index 1 the first playable one.
+        WriteResource("data/mapdata",
+                      MapJson("1", {{"stage_001", 1}, {"stage_002", 3}}, "data/stages/"));
+        WriteResource("data/stages/stage_001", R"({"levels":[)" + good0 + "]}");
+        WriteResource("data/stages/stage_002",
+                      std::string(R"({"levels":[)") + c.level + "," + good1 + "," + c.level + "]}");
+        LocalConfigMgr mgr;
+        mgr.InitConfig();
+        LogCapture log;
+        EXPECT_EQ(Look(mgr, 2), "good1");
+        EXPECT_EQ(Look(mgr, 3), "good1");
+        EXPECT_EQ(Look(mgr, 4), "good1");
+        EXPECT_EQ(log.Errors({"stage_002", "level index 0", c.reason}), 1u) << log.All();
+        EXPECT_EQ(log.Errors({"stage_002", "level index 2", c.reason}), 1u) << log.All();
+    }
+}
+
+TEST_F(LevelStore, AStageWithoutPlayableLevelsPlaysTheBuiltInLevel) {
+    Ship({{"stage_001", 2}});
+    WriteResource("data/mapdata", MapJson("1", {{"stage_001", 2}, {"hollow", 2}}, "data/stages/"));
+    WriteResource(
+        "data/stages/hollow",
+        R"({"levels":[{"puzzle_id":"x","tubes":[]},{"puzzle_id":"y","tubes":[[1],[]]}]})");
+    LocalConfigMgr mgr;
+    mgr.InitConfig();
+    LogCapture log;
+    EXPECT_EQ(mgr.GetLevel(3), LevelData::BuiltIn());
+    EXPECT_EQ(log.Errors({"hollow", "level index 0", "built-in"}), 1u) << log.All();
+    EXPECT_EQ(Look(mgr, 2), PuzzleId("ship", "stage_001", 1)) << "other stages are unaffected";
+}
+
+TEST_F(LevelStore, AStageFileWithNoLevelsPlaysTheBuiltInLevel) {
+    Ship({{"stage_001", 2}});
+    WriteResource("data/stages/stage_001", R"({"stage_id":"stage_001","levels":[]})");
+    LocalConfigMgr mgr;
+    mgr.InitConfig();
+    EXPECT_EQ(mgr.GetLevel(1), LevelData::BuiltIn());
+}
+
+// A waiting set that must never be taken into use; the working copy stays as it was and the
+// waiting files stay where they are.
+struct RefusedUpdateCase {
+    const char* name;
+    std::string map;                                           // waiting map text
+    std::vector<std::pair<std::string, std::string>> stages;   // waiting stage files
+    std::vector<std::pair<std::string, std::string>> planted;  // stored files elsewhere
+};
+
+TEST_F(LevelStore, WaitingSetsThatCannotBeUsedAreLeftWaiting) {
+    const std::string goodStage = StageJson("upd", {"new_a", 2});
+    auto mapWith = [](const std::string& id, int count) {
+        return R"({"update_at":"500","stages":[{"stage_id":")" + id + R"(","level_count":)" +
+               std::to_string(count) + R"(,"url":"https://cdn.example/x"}]})";
+    };
+    const std::vector<RefusedUpdateCase> cases = {
+        {"map not JSON", "{\"update_at\":", {{"new_a", goodStage}}, {}},
+        {"map of the wrong shape",
+         R"({"stages":[{"level_count":"2"}]})",
+         {{"new_a", goodStage}},
+         {}},
+        {"stage id climbing out of the folder",
+         mapWith("../cfg/stage_001", 2),
+         {},
+         {{"cache/cfg/stage_001", goodStage}}},
+        {"stage id naming the data folder", mapWith("../../UserData", 2), {}, {}},
+        {"stage id with a separator", mapWith("a/b", 2), {}, {{"cache/savecfg/a/b", goodStage}}},
+        {"stage id \"..\"", mapWith("..", 2), {}, {}},
+        {"empty stage id", mapWith("", 2), {}, {}},
+        {"stage id of the map's own file", mapWith("mapdata", 2), {}, {}},
+        {"stage id of 65 characters",
+         mapWith(std::string(65, 's'), 2),
+         {{std::string(65, 's'), goodStage}},
+         {}},
+        {"negative level count", mapWith("new_a", -2), {{"new_a", goodStage}}, {}},
+        {"stage not JSON", mapWith("new_a", 2), {{"new_a", "<levels/>"}}, {}},
+        {"stage with a colour that is not an integer",
+         mapWith("new_a", 2),
+         {{"new_a", R"({"levels":[{"tubes":[[0,2.5]]}]})"}},
+         {}},
+        {"stage file missing", mapWith("new_a", 2), {}, {}},
+    };
+    for (const RefusedUpdateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(m_data / "cache");
+        Ship(kShipped);
+        {
+            LocalConfigMgr first;
+            first.InitConfig();
+        }
+        std::filesystem::create_directories(m_data / "cache/savecfg");
+        Store("cache/savecfg/mapdata", c.map);
+        for (const auto& [id, text] : c.stages) {
+            Store("cache/savecfg/" + id, text);
+        }
+        for (const auto& [name, text] : c.planted) {
+            Store(name, text);
+        }
+        const std::vector<std::string> waiting = FilesIn("cache/savecfg");
+
+        LocalConfigMgr mgr;
+        mgr.InitConfig();
+        mgr.isUpdated = true;
+        EXPECT_EQ(Look(mgr, 21), PuzzleId("ship", "stage_002", 0));
+        EXPECT_EQ(mgr.mapData.update_at, "100");
+        EXPECT_FALSE(mgr.CheckUpdateFilesValiedAndReplace());
+        EXPECT_EQ(FilesIn("cache/savecfg"), waiting);
+        EXPECT_TRUE(StoredExists("cache/cfg/stage_002"));
+    }
+}
+
+TEST_F(LevelStore, AMapWithoutStagesPassesValidation) {
+    LocalConfigMgr mgr;
+    mgr.InitConfig();
+    EXPECT_TRUE(mgr.CheckLocalConfigValied(MapData{"1", {}}, "cache/savecfg/"));
+    EXPECT_FALSE(mgr.CheckLocalConfigValied(std::nullopt, "cache/savecfg/"));
+}
+
+TEST_F(LevelStore, TheSwapReplacesSameNamedFilesAndKeepsNothingOfTheOldSet) {
+    Ship(kShipped);
+    StoreWaiting("700", {{"stage_002", 4}}, "upd");
+    LocalConfigMgr mgr;
+    mgr.InitConfig();
+    EXPECT_EQ(mgr.mapData.update_at, "700");
+    EXPECT_EQ(Look(mgr, 2), PuzzleId("upd", "stage_002", 1));
+    EXPECT_FALSE(StoredExists("cache/cfg/stage_001"));
+}
+
+TEST_F(LevelStore, AWorkingFolderThatCannotBeMadeNeverStopsTheGame) {
+    Ship(kShipped);
+    StoreWaiting("300", {{"new_a", 3}}, "upd");
+    // A plain file where the working folder belongs: neither the swap nor the rebuild can
+    // make the folder.
+    std::filesystem::create_directories(m_data / "cache");
+    std::ofstream(m_data / "cache/cfg") << "in the way";
+
+    LogCapture log;
+    LocalConfigMgr mgr;
+    mgr.InitConfig();
+    EXPECT_EQ(log.Errors({"【LocalConfig】", "创建目标目录失败："}), 1u) << log.All();
+    EXPECT_EQ(mgr.GetLevel(1), LevelData::BuiltIn());
+    EXPECT_TRUE(StoredExists("cache/savecfg/new_a")) << "the waiting set is not lost";
+}
+
+TEST(ShippedLevels, TheShippedSetLoadsAndLevelOneIsPlayable) {
+    const std::filesystem::path root = TestEnvironment::MakeTempDir("tintora-shipped");
+    TestEnvironment::UseDataDirUnder(root);
+    engine::Resources::SetRoot(TINTORA_RESOURCES_DIR);
+    Analytics::SetCrashlyticsCustomKey(LocalConfigMgr::CrashKey, "unset");
+    {
+        LocalConfigMgr mgr;
+        mgr.InitConfig();
+        ASSERT_FALSE(mgr.mapData.stages.empty())
+            << "no shipped level map in " TINTORA_RESOURCES_DIR;
+        EXPECT_FALSE(mgr.mapData.Validate());
+        const LevelData level = mgr.GetLevel(1);
+        EXPECT_NE(level, LevelData::BuiltIn());
+        EXPECT_FALSE(level.Validate());
+        EXPECT_FALSE(level.steps.empty());
+        EXPECT_EQ(mgr.stageDesc.stage_id, mgr.mapData.stages[0].stage_id);
+        EXPECT_EQ(Analytics::GetCrashlyticsCustomKey(LocalConfigMgr::CrashKey), "unset");
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+}
+
+}  // namespace
