@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Application.h"
 #include "storage/LocalSetting.h"
 #include "storage/StorageTool.h"
 #include "storage/UserData.h"
@@ -199,7 +200,9 @@ int main(int argc, char** argv) {
     const fs::path work =
         fs::temp_directory_path() / ("tintora-bench-storage-" + std::to_string(::getpid()));
     fs::create_directories(work / "tintora");
-    ::setenv("XDG_DATA_HOME", work.c_str(), 1);
+    engine::ApplicationConfig config;
+    config.dataDir = (work / "tintora").string();
+    engine::Application::Configure(config);
 
     benchmark::Initialize(&count, args.data());
     CollectingReporter reporter;

@@ -1,11 +1,29 @@
 #include "GameEntry.h"
 
 #include "TestScene.h"
+#include "app/launch/GameStartup.h"
+#include "engine/platform/Application.h"
+#include "puzzle/host/PuzzleHost.h"
 
-void StartGame(engine::Engine& engine, engine::ScriptRegistry& registry,
+bool StartGame(engine::Engine& engine, engine::ScriptRegistry& registry,
                const RunnerOptions& options) {
-    // The game's launch sequence takes this place once it exists; --test-scene keeps the
-    // engine test scene reachable afterwards.
-    (void)options;
-    BuildTestScene(engine, registry);
+    engine::ApplicationConfig config;
+    config.dataDir = options.dataDir;
+    config.systemLanguage = options.systemLanguage;
+    config.offline = options.offline;
+    engine::Application::Configure(config);
+
+    if (options.testScene) {
+        BuildTestScene(engine, registry);
+        return true;
+    }
+    if (!GameStartup::LoadFirstScene(&registry)) {
+        return false;
+    }
+    if (options.autoplay > 0) {
+        if (PuzzleHost* host = PuzzleHost::Current()) {
+            host->StartAutoplay(options.autoplay, true);
+        }
+    }
+    return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The one call through which the executable starts the game, after the engine, its frame
-// systems and the platform facts are set up. Until the game's screens exist it builds the
-// engine test scene (TestScene.h).
+// systems and the resource root are set up: the platform facts are configured from the flags,
+// then the first scene is loaded, whose launch component runs the launch sequence (or, with
+// --test-scene, the engine test scene of TestScene.h is built instead).
 #include "RunnerOptions.h"
 #include "engine/backend/headless/ScriptRegistry.h"
 
@@ -9,5 +10,6 @@ namespace engine {
 class Engine;
 }
 
-void StartGame(engine::Engine& engine, engine::ScriptRegistry& registry,
+// False when the game could not be started (the reason is logged).
+bool StartGame(engine::Engine& engine, engine::ScriptRegistry& registry,
                const RunnerOptions& options);

@@ -119,7 +119,10 @@ int RunTintora(const RunnerOptions& options) {
         };
     }
 
-    StartGame(engine, registry, options);
+    if (!StartGame(engine, registry, options)) {
+        std::fprintf(stderr, "tintora: the game could not be started\n");
+        return 1;
+    }
     ScriptRunner runner(engine, registry, hooks);
 
     int status = 0;

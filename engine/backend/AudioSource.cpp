@@ -25,8 +25,8 @@ void AudioSource::Play() {
 }
 
 void AudioSource::Stop() {
-    if (Audio* audio = Audio::Current(); audio != nullptr && channel_ >= 0 && clip &&
-                                          audio->ChannelPlays(channel_, clip->path)) {
+    if (Audio* audio = Audio::Current();
+        audio != nullptr && channel_ >= 0 && clip && audio->ChannelPlays(channel_, clip->path)) {
         audio->Stop(channel_);
     }
     channel_ = -1;
@@ -60,12 +60,14 @@ void AudioSource::Update() {
     if (playing_ && wanted != appliedVolume_) {
         appliedVolume_ = wanted;
         if (Audio* audio = Audio::Current(); audio != nullptr && channel_ >= 0 && clip &&
-                                              audio->ChannelPlays(channel_, clip->path)) {
+                                             audio->ChannelPlays(channel_, clip->path)) {
             audio->SetVolume(channel_, wanted);
         }
     }
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 }  // namespace engine

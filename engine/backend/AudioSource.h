@@ -9,7 +9,7 @@
 namespace engine {
 
 class AudioSource : public Behaviour {
-public:
+  public:
     AudioClipPtr clip;
     float volume = 1;
     bool loop = false;
@@ -22,12 +22,12 @@ public:
     void PlayOneShot(const AudioClipPtr& oneShot, float volumeScale = 1);
     bool isPlaying() const;
 
-protected:
+  protected:
     void Awake() override;
     void Update() override;
     void OnDisable() override;
 
-private:
+  private:
     int channel_ = -1;
     bool playing_ = false;
     double startedAt_ = 0;

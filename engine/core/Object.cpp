@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/routine/RoutineScheduler.h"
 
 namespace engine {
 namespace {
@@ -23,6 +24,33 @@ void Object::Destroy(Object* obj) {
     if (!obj || obj->destroyRequested_ || !obj->slot_->alive)
         return;
     obj->RequestDestroy();
+}
+
+namespace {
+Routine DestroyLater(Handle<Object> target, float delay) {
+    co_await Seconds{delay};
+    Object::Destroy(target.get());
+}
+}  // namespace
+
+void Object::Destroy(Object* obj, float delay) {
+    if (delay <= 0) {
+        Destroy(obj);
+        return;
+    }
+    Engine* e = Engine::Current();
+    if (!obj || !e)
+        return;
+    e->routines().Start(DestroyLater(Handle<Object>(obj), delay), nullptr);
+}
+
+void Object::DestroyImmediate(Object* obj) {
+    if (!obj || !obj->slot_->alive)
+        return;
+    Engine* e = Engine::Current();
+    if (!e)
+        return;
+    e->scene().DestroyNow(obj);
 }
 
 void Object::RequestDestroy() {

@@ -26,6 +26,11 @@ class Object {
     // Destroys a game object (with its children and components) or a component at the end of
     // the current frame. Null, already destroyed or already requested objects are ignored.
     static void Destroy(Object* obj);
+    // The same after `delay` seconds of game time (counted from now; 0 or less: this frame).
+    static void Destroy(Object* obj, float delay);
+    // Destroys at once, with OnDisable/OnDestroy. Never for the object whose callback is running
+    // (its `this` would go); meant for pools and tools that must see the object gone now.
+    static void DestroyImmediate(Object* obj);
     // Marks a root game object (or the object of a component) to survive
     // Scene::UnloadAll(keepPersistent = true).
     static void DontDestroyOnLoad(Object* obj);

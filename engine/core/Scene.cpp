@@ -231,6 +231,16 @@ void Scene::QueueDestroy(Object* obj) {
     destroyQueue_.emplace_back(obj);
 }
 
+void Scene::DestroyNow(Object* obj) {
+    // The behaviour list keeps a gap until the end of the frame, so a running update loop
+    // stays valid.
+    if (auto* go = dynamic_cast<GameObject*>(obj)) {
+        DestroyGameObjectNow(go);
+    } else if (auto* c = dynamic_cast<Component*>(obj)) {
+        DestroyComponentNow(c);
+    }
+}
+
 void Scene::ProcessDestroys() {
     while (!destroyQueue_.empty()) {
         destroyBatch_.swap(destroyQueue_);

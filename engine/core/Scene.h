@@ -58,6 +58,7 @@ class Scene {
 
     // Used by GameObject, Transform and Component.
     void QueueDestroy(Object* obj);
+    void DestroyNow(Object* obj);
     void RefreshBehaviour(Behaviour* b);
     void RefreshObject(GameObject* go);  // after an activation change of its subtree
     void RegisterComponent(Component* c);

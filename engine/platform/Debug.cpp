@@ -46,12 +46,21 @@ void Debug::LogError(std::string_view message) {
 }
 
 void Debug::Write(LogType type, std::string_view message) {
+    // A listener that logs would call itself again: such lines only reach the console.
+    thread_local bool inListener = false;
     LogSink& s = Sink();
     std::lock_guard lock(s.mutex);
-    if (s.console) {
+    if (s.console || inListener) {
         std::fprintf(stderr, "%s%.*s\n", Prefix(type), static_cast<int>(message.size()),
                      message.data());
     }
+    if (inListener)
+        return;
+    struct Flag {
+        bool& f;
+        explicit Flag(bool& b) : f(b) { f = true; }
+        ~Flag() { f = false; }
+    } flag(inListener);
     for (auto& [id, listener] : s.listeners) {
         if (listener)
             listener(type, message);

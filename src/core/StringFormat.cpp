@@ -205,23 +205,23 @@ std::string Shortest(F value, int maxFixedExponent) {
     return out;
 }
 
-struct Spec {
+struct StandardFormat {
     char letter = 0;               // upper-cased standard format letter, 0 when custom/none
     bool lowerCase = false;        // for x
     std::optional<int> precision;  // the digits after the letter
 };
 
-std::optional<Spec> ParseStandard(std::string_view format) {
+std::optional<StandardFormat> ParseStandard(std::string_view format) {
     if (format.empty()) {
-        return Spec{};
+        return StandardFormat{};
     }
     const char c = format.front();
     if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
         return std::nullopt;
     }
-    Spec spec;
-    spec.letter = static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
-    spec.lowerCase = c >= 'a';
+    StandardFormat fmt;
+    fmt.letter = static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
+    fmt.lowerCase = c >= 'a';
     std::string_view rest = format.substr(1);
     if (!rest.empty()) {
         int precision = 0;
@@ -229,9 +229,9 @@ std::optional<Spec> ParseStandard(std::string_view format) {
         if (ec != std::errc() || ptr != rest.data() + rest.size() || precision > 99) {
             return std::nullopt;
         }
-        spec.precision = precision;
+        fmt.precision = precision;
     }
-    return spec;
+    return fmt;
 }
 
 // Custom numeric patterns made of 0 # , and one "." ("0.00", "#,##0", "000").
@@ -288,8 +288,8 @@ std::optional<std::string> FormatCustom(double value, std::string_view pattern) 
     return out;
 }
 
-std::string Exponential(double value, const Spec& spec) {
-    const int precision = spec.precision.value_or(6);
+std::string Exponential(double value, const StandardFormat& fmt) {
+    const int precision = fmt.precision.value_or(6);
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, "%.*e", precision, value);
     std::string text(buffer);
@@ -301,7 +301,7 @@ std::string Exponential(double value, const Spec& spec) {
     while (exp.size() < 3) {
         exp.insert(exp.begin(), '0');
     }
-    return mantissa + (spec.lowerCase ? "e" : "E") + sign + exp;
+    return mantissa + (fmt.lowerCase ? "e" : "E") + sign + exp;
 }
 
 // Integers keep their exact magnitude (no detour through double for plain and D/X forms).
@@ -311,18 +311,18 @@ std::string FormatInteger(bool negative, unsigned long long magnitude, std::stri
         const double d = static_cast<double>(magnitude);
         return negative ? -d : d;
     };
-    const std::optional<Spec> spec = ParseStandard(format);
-    if (!spec) {
+    const std::optional<StandardFormat> fmt = ParseStandard(format);
+    if (!fmt) {
         return FormatCustom(asDouble(), format).value_or(plain());
     }
-    switch (spec->letter) {
+    switch (fmt->letter) {
         case 0:
         case 'G':
         case 'R':
             return plain();
         case 'D': {
             std::string digits = std::to_string(magnitude);
-            const std::size_t width = static_cast<std::size_t>(spec->precision.value_or(0));
+            const std::size_t width = static_cast<std::size_t>(fmt->precision.value_or(0));
             if (digits.size() < width) {
                 digits.insert(0, width - digits.size(), '0');
             }
@@ -333,14 +333,14 @@ std::string FormatInteger(bool negative, unsigned long long magnitude, std::stri
             char buffer[32];
             const auto res = std::to_chars(buffer, buffer + sizeof buffer, bits, 16);
             std::string digits(buffer, res.ptr);
-            if (!spec->lowerCase) {
+            if (!fmt->lowerCase) {
                 for (char& c : digits) {
                     if (c >= 'a' && c <= 'f') {
                         c = static_cast<char>(c - 'a' + 'A');
                     }
                 }
             }
-            const std::size_t width = static_cast<std::size_t>(spec->precision.value_or(0));
+            const std::size_t width = static_cast<std::size_t>(fmt->precision.value_or(0));
             if (digits.size() < width) {
                 digits.insert(0, width - digits.size(), '0');
             }
@@ -349,7 +349,7 @@ std::string FormatInteger(bool negative, unsigned long long magnitude, std::stri
         case 'N': {
             std::string out = negative ? "-" : "";
             out += Group(std::to_string(magnitude));
-            const int decimals = spec->precision.value_or(2);
+            const int decimals = fmt->precision.value_or(2);
             if (decimals > 0) {
                 out.push_back('.');
                 out.append(static_cast<std::size_t>(decimals), '0');
@@ -358,7 +358,7 @@ std::string FormatInteger(bool negative, unsigned long long magnitude, std::stri
         }
         case 'F': {
             std::string out = plain();
-            const int decimals = spec->precision.value_or(2);
+            const int decimals = fmt->precision.value_or(2);
             if (decimals > 0) {
                 out.push_back('.');
                 out.append(static_cast<std::size_t>(decimals), '0');
@@ -366,10 +366,10 @@ std::string FormatInteger(bool negative, unsigned long long magnitude, std::stri
             return out;
         }
         case 'P':
-            return Join(RoundMagnitude(asDouble() * 100.0, spec->precision.value_or(2)), true) +
+            return Join(RoundMagnitude(asDouble() * 100.0, fmt->precision.value_or(2)), true) +
                    " %";
         case 'E':
-            return Exponential(asDouble(), *spec);
+            return Exponential(asDouble(), *fmt);
         default:
             return plain();
     }
@@ -383,19 +383,19 @@ std::string FormatFloating(F value, std::string_view format) {
         return plain();
     }
     const double d = static_cast<double>(value);
-    const std::optional<Spec> spec = ParseStandard(format);
-    if (!spec) {
+    const std::optional<StandardFormat> fmt = ParseStandard(format);
+    if (!fmt) {
         return FormatCustom(d, format).value_or(plain());
     }
-    switch (spec->letter) {
+    switch (fmt->letter) {
         case 'F':
-            return Join(RoundMagnitude(d, spec->precision.value_or(2)), false);
+            return Join(RoundMagnitude(d, fmt->precision.value_or(2)), false);
         case 'N':
-            return Join(RoundMagnitude(d, spec->precision.value_or(2)), true);
+            return Join(RoundMagnitude(d, fmt->precision.value_or(2)), true);
         case 'P':
-            return Join(RoundMagnitude(d * 100.0, spec->precision.value_or(2)), true) + " %";
+            return Join(RoundMagnitude(d * 100.0, fmt->precision.value_or(2)), true) + " %";
         case 'E':
-            return Exponential(d, *spec);
+            return Exponential(d, *fmt);
         default:
             return plain();
     }

@@ -29,7 +29,7 @@ std::string LogFile::FilePath() const {
     return writer_.is_open() ? filePath_ : std::string();
 }
 
-bool LogFile::OpenLocked() {
+std::optional<std::string> LogFile::OpenLocked() {
     std::string reason;
     if (!directory_ || directory_->empty()) {
         reason = "the log folder is not set yet";
@@ -45,7 +45,7 @@ bool LogFile::OpenLocked() {
             if (writer_.is_open()) {
                 fileName_ = name;
                 filePath_ = path;
-                return true;
+                return std::nullopt;
             }
             reason = "cannot open " + path + ": " + std::strerror(errno);
         }
@@ -53,25 +53,32 @@ bool LogFile::OpenLocked() {
     writer_ = std::ofstream();
     fileName_.clear();
     filePath_.clear();
-    LogOutput::Write(LogOutput::Level::Error,
-                     "LogToCache() " + reason + "\n" + LogOutput::CallStack());
-    return false;
+    return reason;
 }
 
 void LogFile::Append(std::string_view line, bool withStack) {
     // The stack is taken before the lock so a slow symbol lookup never holds other threads.
     const std::string stack = withStack ? LogOutput::CallStack() : std::string();
-    std::lock_guard lock(mutex_);
-    if (!writer_.is_open() && !OpenLocked()) {
-        return;
+    std::optional<std::string> failure;
+    {
+        std::lock_guard lock(mutex_);
+        if (!writer_.is_open()) {
+            failure = OpenLocked();
+        }
+        if (!failure) {
+            writer_ << line << '\n';
+            if (withStack) {
+                writer_ << stack;
+            }
+            writer_.flush();
+            // A failed write is dropped; clear the state so the next line is tried again.
+            writer_.clear();
+            return;
+        }
     }
-    writer_ << line << '\n';
-    if (withStack) {
-        writer_ << stack;
-    }
-    writer_.flush();
-    // A failed write is dropped; clear the state so the next line is tried again.
-    writer_.clear();
+    // Reported outside the lock: the engine's log output has listeners of its own.
+    LogOutput::Write(LogOutput::Level::Error,
+                     "LogToCache() " + *failure + "\n" + LogOutput::CallStack());
 }
 
 }  // namespace ZorviFramework

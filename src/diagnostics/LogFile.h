@@ -36,7 +36,8 @@ class LogFile {
     void Append(std::string_view line, bool withStack);
 
   private:
-    bool OpenLocked();
+    // Opens the file; the reason when that failed.
+    std::optional<std::string> OpenLocked();
 
     NameMaker makeName_;
     mutable std::mutex mutex_;

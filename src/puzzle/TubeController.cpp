@@ -35,10 +35,6 @@ constexpr float CameraUnitsPerDesignUnit = 10.0f / 1920.0f;
 
 std::string Text(int v) { return std::to_string(v); }
 
-// The wave of the draining segment (true) or of a filling segment (false).
-WaveSetting WavePreset(bool isRotate) {
-    return isRotate ? WaveSetting::RotatePreset() : WaveSetting::AddColorPreset();
-}
 
 }  // namespace
 
@@ -269,7 +265,7 @@ void TubeController::AddColor(const Color& color) {
     if (slot < slots_.size()) {
         slots_[slot]->SetColor(color);
         slots_[slot]->UpdateHeight(0);
-        slots_[slot]->SetWaterAnimation(true, WavePreset(false));
+        slots_[slot]->SetWaterAnimation(true, ConfigManager::GetWaveSetting(false));
     }
     ++curColors;
     if (isEmpty) {
@@ -471,7 +467,7 @@ void TubeController::OnApproachRotated() {
     isAddColor = true;
     isRotating = true;
     if (ColorChunk* top = TopChunk()) {
-        top->SetWaterAnimation(true, WavePreset(true));
+        top->SetWaterAnimation(true, ConfigManager::GetWaveSetting(true));
     }
     isQuatering = false;
     SoundMgr::GetInstance().Play2DSound(PlayerGlobalData::Instance().pourWater, false, 1);

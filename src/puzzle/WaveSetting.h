@@ -13,10 +13,7 @@ struct WaveSetting {
 
     // The wave a segment uses when it is given none.
     static WaveSetting Default() { return WaveSetting{}; }
-    // The draining top segment in the first tilt step of a pour.
-    static WaveSetting RotatePreset() { return WaveSetting{20, 3, 1, 2, 3}; }
-    // A filling segment of the receiving tube.
-    static WaveSetting AddColorPreset() { return WaveSetting{20, 3, 1, 1.5f, 6}; }
+
 
     // Height of the surface above the segment's top at column edge `column`, at time `t`
     // seconds.

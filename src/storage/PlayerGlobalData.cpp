@@ -7,7 +7,7 @@
 #include "diagnostics/Debuger.h"
 #include "sdk/localization/LocalizationManager.h"
 #include "storage/StorageTool.h"
-#include "storage/pending/PendingCalls.h"
+#include "ui/framework/PageMgr.h"
 
 namespace {
 constexpr const char* kLanguageTag = "【语言类型】";
@@ -23,7 +23,7 @@ PlayerGlobalData::Services PlayerGlobalData::DefaultServices() {
     services.setLanguageName = [](const std::string& name) {
         localization::LocalizationManager::Instance().SetCurrentLanguage(name);
     };
-    services.resetPagesLanguage = [] { pending::ResetPagesLanguage(); };
+    services.resetPagesLanguage = [] { PageMgr::ResetLanguage(); };
     services.vibrateMediumImpact = [] {
         VibrationController::Instance().Vibration(haptics::HapticTypes::MediumImpact);
     };

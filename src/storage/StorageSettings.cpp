@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "diagnostics/GameLog.h"
+#include "engine/resources/Resources.h"
 
 namespace {
 
@@ -20,10 +21,9 @@ Holder& TheHolder() {
 }
 
 StorageSettings LoadAsset() {
-    // Read through engine::Resources once the engine's resource loader is in the build.
-    const std::optional<std::string> text;
-    if (text) {
-        if (auto parsed = StorageSettings::FromJson(*text)) {
+    if (const std::optional<nlohmann::json> json =
+            engine::Resources::LoadSettingsJson(kAssetPath)) {
+        if (auto parsed = StorageSettings::FromJson(json->dump())) {
             return *parsed;
         }
     }
@@ -68,4 +68,10 @@ void StorageSettings::Configure(const StorageSettings& settings) {
     Holder& holder = TheHolder();
     std::lock_guard lock(holder.mutex);
     holder.settings = settings;
+}
+
+void StorageSettings::Reset() {
+    Holder& holder = TheHolder();
+    std::lock_guard lock(holder.mutex);
+    holder.settings.reset();
 }

@@ -17,6 +17,8 @@ class StorageSettings {
     // missing or malformed asset is logged once and leaves empty settings.
     static const StorageSettings& Instance();
     static void Configure(const StorageSettings& settings);
+    // Forgets the settings in force; the next Instance() reads the asset again.
+    static void Reset();
 
     // Parses the asset's JSON text; nothing when it lacks a field or a field is out of range.
     static std::optional<StorageSettings> FromJson(const std::string& text);

@@ -14,7 +14,8 @@
 #include <thread>
 
 #include "diagnostics/Debuger.h"
-#include "diagnostics/LogOutput.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "storage/AtomicFile.h"
 
 namespace fs = std::filesystem;
@@ -208,17 +209,21 @@ void StorageTool::DeleteStoreFile(std::string_view name) {
     fs::remove(FilePath(name), ec);
 }
 
-// The engine's preference store (engine::PlayerPrefs) is not in the build yet: until it is,
-// every key reads as missing and writes are dropped.
-std::int32_t StorageTool::GetInt(std::string_view) {
-    return 0;
+std::int32_t StorageTool::GetInt(std::string_view key) {
+    return engine::PlayerPrefs::GetInt(std::string(key));
 }
-void StorageTool::SetInt(std::string_view, std::int32_t) {}
-std::string StorageTool::GetString(std::string_view) {
-    return {};
+void StorageTool::SetInt(std::string_view key, std::int32_t value) {
+    engine::PlayerPrefs::SetInt(std::string(key), value);
 }
-void StorageTool::SetString(std::string_view, std::string_view) {}
-float StorageTool::GetFloat(std::string_view) {
-    return 0.0f;
+std::string StorageTool::GetString(std::string_view key) {
+    return engine::PlayerPrefs::GetString(std::string(key));
 }
-void StorageTool::SetFloat(std::string_view, float) {}
+void StorageTool::SetString(std::string_view key, std::string_view value) {
+    engine::PlayerPrefs::SetString(std::string(key), std::string(value));
+}
+float StorageTool::GetFloat(std::string_view key) {
+    return engine::PlayerPrefs::GetFloat(std::string(key));
+}
+void StorageTool::SetFloat(std::string_view key, float value) {
+    engine::PlayerPrefs::SetFloat(std::string(key), value);
+}

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"custom optional decimals", StringFormat::Format("{0:0.##}", 2.5), "2.5"},
         Case{"custom grouping", StringFormat::Format("{0:#,##0}", 1234567.0), "1,234,567"},
         Case{"custom without integer digit", StringFormat::Format("{0:#.00}", 0.5), ".50"},
-        Case{"unknown specifier plain", StringFormat::Format("{0:Q7}", 12), "12"},
+        Case{"unknown format letter plain", StringFormat::Format("{0:Q7}", 12), "12"},
         Case{"unknown custom pattern plain", StringFormat::Format("{0:abc}", 12), "12"},
         Case{"D on double prints plainly", StringFormat::Format("{0:D2}", 1.5), "1.5"},
         Case{"format on text ignored", StringFormat::Format("{0:N2}", "t"), "t"}));

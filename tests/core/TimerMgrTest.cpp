@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "core/CoreComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/resources/Template.h"
 
 namespace {
 
@@ -291,6 +293,20 @@ TEST_F(TimerMgrTest, InstanceIsTheSceneComponentAndASecondOneRemovesItself) {
 
     EXPECT_FALSE(extraHandle);
     EXPECT_EQ(TimerMgr::Instance(), mgr);
+}
+
+TEST(TimerMgrInstance, SceneTemplateCarriesTheManager) {
+    engine::Engine eng;
+    RegisterCoreComponents();
+    engine::GameObject* root =
+        engine::InstantiateJson(nlohmann::json::parse(R"({"name": "Launch", "children": [
+            {"name": "Managers", "components": [{"type": "TimerMgr"}]}]})"),
+                                "launch scene");
+    ASSERT_NE(root, nullptr);
+
+    TimerMgr* found = TimerMgr::Instance();
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->gameObject()->name(), "Managers");
 }
 
 TEST(TimerMgrInstance, NoComponentInTheSceneMeansNoInstance) {

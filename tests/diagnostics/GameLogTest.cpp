@@ -24,7 +24,7 @@ using Clock = std::chrono::system_clock;
 struct Probe {
     virtual ~Probe() = default;
 };
-struct SpecialProbe : Probe {};
+struct DerivedProbe : Probe {};
 
 // Counts how often the logger turned it into text.
 struct Counted {
@@ -83,10 +83,10 @@ std::vector<FormCase> Forms() {
     };
     const engine::Object* noContext = nullptr;
     const std::string probeTag = "gamelog_test::Probe";
-    const std::string specialTag = "gamelog_test::SpecialProbe";
+    const std::string derivedTag = "gamelog_test::DerivedProbe";
     static Probe probe;
-    static SpecialProbe special;
-    static const Probe& asBase = special;
+    static DerivedProbe derived;
+    static const Probe& asBase = derived;
     using LT = engine::LogType;
     return {
         {build + "Log", true, [](const std::string& m) { L::Log(m); }, LT::Log, plain("> "),
@@ -131,7 +131,7 @@ std::vector<FormCase> Forms() {
          LT::Error, tagged("> ", probeTag, ""), tagged("[E]", probeTag, ""), true},
         {build + "extension LogError format by run-time type", false,
          [](const std::string& m) { X::LogError(&asBase, m + " {0}", 3); }, LT::Error,
-         tagged("> ", specialTag, " 3"), tagged("[E]", specialTag, " 3"), true},
+         tagged("> ", derivedTag, " 3"), tagged("[E]", derivedTag, " 3"), true},
         {build + "extension Log", true, [](const std::string& m) { X::Log(probe, m); }, LT::Log,
          tagged("> ", probeTag, ""), tagged("[I]", probeTag, ""), false},
         {build + "extension Log format", true,

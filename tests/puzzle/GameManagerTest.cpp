@@ -8,7 +8,8 @@
 #include "core/EventManager.h"
 #include "services/analytics/Analytics.h"
 #include "storage/PlayerGlobalData.h"
-#include "ui/pending/ResultView.h"
+#include "ui/framework/PageMgr.h"
+#include "ui/pages/ResultView.h"
 #include "engine/ui/Graphic.h"
 #include "engine/core/RectTransform.h"
 
@@ -85,7 +86,6 @@ protected:
         EventManager::Remove(EventEnum::CanAddTube, &OnCanAdd);
         g_undoLeft = nullptr;
         g_canAdd = nullptr;
-        if (auto* view = pending::ResultView::Current()) view->Hide();
         PuzzleWorld::TearDown();
     }
     void Move(int from, int to) {
@@ -259,14 +259,17 @@ TEST_F(Controller, PlayingToTheWinByTapsAdvancesTheLevelAndOpensTheResult) {
     EXPECT_TRUE(manager->IsWon());
     EXPECT_EQ(PlayerGlobalData::Instance().Level(), 8);
     EXPECT_EQ(sent("level_end"), 1);
-    ASSERT_NE(pending::ResultView::Current(), nullptr);
-    EXPECT_TRUE(pending::ResultView::Current()->IsOpen());
+    ResultView* result = PageMgr::GetPage<ResultView>();
+    ASSERT_NE(result, nullptr);
+    const auto pages = PageMgr::ActivePageNames();
+    EXPECT_NE(std::find(pages.begin(), pages.end(), "ResultView"), pages.end());
     Analytics::SetCloudReady(false);
 
     // Next enters level 8 from the store and closes the page.
-    pending::ResultView::Current()->OnNextBtnClick();
+    result->OnNextBtnClick();
     Frames(1);
-    EXPECT_FALSE(pending::ResultView::Current()->IsOpen());
+    const auto after = PageMgr::ActivePageNames();
+    EXPECT_EQ(std::find(after.begin(), after.end(), "ResultView"), after.end());
     EXPECT_EQ(manager->CurrentLevel(), 8);
     EXPECT_FALSE(manager->IsWon());
 }

@@ -20,6 +20,7 @@
 #include "puzzle/widgets/VekGraphicRaycaster.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "storage/PlayerGlobalData.h"
+#include "ui/framework/PageMgr.h"
 
 namespace puzzle_test {
 
@@ -88,6 +89,7 @@ void PuzzleWorld::SetUp() {
 }
 
 void PuzzleWorld::TearDown() {
+    PageMgr::Clear();
     engine::Debug::RemoveListener(listener_);
     engine_.reset();
 }

@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "puzzle/widgets/VekGraphicRaycaster.h"
 #include "puzzle/widgets/VertexImage.h"
+#include "services/remoteconfig/ConfigManager.h"
 
 namespace puzzle_test {
 namespace {
@@ -33,7 +34,7 @@ TEST(ClipGeometry, ShapeIsCounterClockwiseWithRoundedBottom) {
     EXPECT_GT(Area(shape), 0) << "counter-clockwise";
     // The rounded bottom takes the corners off: less than the full inset rectangle.
     const float rectArea = 118.0f * 484.0f;
-    const float cornerLoss = (4 - engine::Mathf::PI) * 59 * 59;  // two quarter-circle corners
+    const float cornerLoss = (4 - engine::Mathf::PI) / 2 * 59 * 59;  // two quarter-circle corners
     EXPECT_NEAR(Area(shape), rectArea - cornerLoss, rectArea * 0.01f);
     for (const Vector2& p : shape) {
         EXPECT_GE(p.x, 6 - 1e-3f);
@@ -71,7 +72,7 @@ protected:
 
 TEST_F(SegmentMesh, OpenWaveHasAColumnPerSettingAndClosingFlattensToOne) {
     VertexImage* image = MakeImage({260, 110});
-    image->SetConfig(WaveSetting::RotatePreset());
+    image->SetConfig(ConfigManager::RotateSetting);
     image->SetOpenAnimation(true);
     image->SetVerticesDirty();
     const auto& open = image->mesh();
@@ -83,7 +84,7 @@ TEST_F(SegmentMesh, OpenWaveHasAColumnPerSettingAndClosingFlattensToOne) {
     for (int i = 0; i <= 20; ++i) {
         EXPECT_FLOAT_EQ(open.vertices()[2 * i].position.y, 0);
         EXPECT_NEAR(open.vertices()[2 * i + 1].position.y,
-                    110 + WaveSetting::RotatePreset().SurfaceOffset(i, t), 1e-3f);
+                    110 + ConfigManager::RotateSetting.SurfaceOffset(i, t), 1e-3f);
     }
     image->SetOpenAnimation(false);
     EXPECT_TRUE(image->verticesDirty());
@@ -111,7 +112,8 @@ TEST_F(SegmentMesh, SegmentInsideATurnedTubeIsCutToTheGlass) {
     tube->rectTransform()->SetSizeDelta({130, 490});
     VertexImage* image = MakeImage({260, 110});
     image->transform()->SetParent(tube->transform(), false);
-    image->rectTransform()->SetAnchoredPosition({0, -490});
+    image->rectTransform()->SetAnchors({0, 0}, {0, 0});
+    image->rectTransform()->SetAnchoredPosition({0, 0});
     image->SetClipArea(tube->rectTransform(), 6, 59);
     const auto area = [&] {
         const auto& m = image->mesh();
@@ -126,15 +128,26 @@ TEST_F(SegmentMesh, SegmentInsideATurnedTubeIsCutToTheGlass) {
     };
     // Upright: the part of the 260-wide segment inside the 118-wide glass, less the corners.
     const float upright = area();
-    const float expected = 118.0f * 104.0f - (4 - engine::Mathf::PI) * 59 * 59;
+    const float expected = 118.0f * 104.0f - (4 - engine::Mathf::PI) / 2 * 59 * 59;
     EXPECT_NEAR(upright, expected, expected * 0.02f);
-    // Turned by 90 degrees with the segment kept level, far less of it is inside.
-    tube->transform()->SetLocalEulerAngles({0, 0, 90});
+    // Turned by 70 degrees with the segment kept level: the cut follows the glass, so every
+    // point drawn lies inside the turned tube's glass.
+    tube->transform()->SetLocalEulerAngles({0, 0, 70});
     image->transform()->SetRotation(engine::Quaternion::identity());
     Frames(1);  // the segment notices the move and rebuilds
     EXPECT_TRUE(image->verticesDirty());
-    EXPECT_LT(area(), upright * 0.9f);
+    const auto& cut = image->mesh();
+    ASSERT_GT(cut.currentVertCount(), 0);
     EXPECT_GT(area(), 0);
+    EXPECT_NE(area(), upright);
+    for (const auto& v : cut.vertices()) {
+        const auto world = image->transform()->TransformPoint(v.position);
+        const auto inTube = tube->transform()->InverseTransformPoint(world);
+        EXPECT_GE(inTube.x, 6 - 0.01f);
+        EXPECT_LE(inTube.x, 124 + 0.01f);
+        EXPECT_GE(inTube.y, -484 - 0.01f);
+        EXPECT_LE(inTube.y, 0.01f);
+    }
 }
 
 // ---- the hit tester ------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "StorageTestSupport.h"
+#include "engine/resources/Resources.h"
 #include "storage/EncryStream.h"
 #include "storage/Encryption.h"
 #include "storage/FileUtil.h"
@@ -131,6 +132,24 @@ TEST_F(StorageHelpersTest, WriteFailureIsLoggedNotRaised) {
     EXPECT_NO_THROW(
         Tools::FileUtil::WriteFile((Base() / "blocker" / "f").string(), std::string_view("x")));
     EXPECT_THAT(testing::internal::GetCapturedStderr(), ::testing::HasSubstr("WriteFile"));
+}
+
+TEST_F(StorageHelpersTest, SettingsComeFromTheSettingsAsset) {
+    fs::create_directories(root_ / "Resources" / "Config");
+    WriteBytes(root_ / "Resources" / "Config" / "StorageSettings.asset.json",
+               R"({"signingSecret": "Asset0123456789abcdefghijklmnopq", "streamKey": 7})");
+    engine::Resources::SetRoot((root_ / "Resources").string());
+    StorageSettings::Reset();
+    EXPECT_EQ(StorageSettings::Instance().signingSecret, "Asset0123456789abcdefghijklmnopq");
+    EXPECT_EQ(EncryStream::KEY(), 7);
+
+    fs::remove(root_ / "Resources" / "Config" / "StorageSettings.asset.json");
+    StorageSettings::Reset();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(StorageSettings::Instance().signingSecret, "");
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                ::testing::HasSubstr("Config/StorageSettings"));
+    engine::Resources::SetRoot(TINTORA_RESOURCES_DIR);
 }
 
 TEST(StorageSettingsJson, ReadsBothValuesAndRefusesIncompleteOnes) {

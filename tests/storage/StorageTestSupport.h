@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Application.h"
 #include "storage/LocalSetting.h"
 #include "storage/StorageTool.h"
 #include "storage/UserData.h"
@@ -45,7 +46,9 @@ class DataDirTest : public ::testing::Test {
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         fs::create_directories(root_ / "tintora");
-        ::setenv("XDG_DATA_HOME", root_.c_str(), 1);
+        engine::ApplicationConfig config;
+        config.dataDir = (root_ / "tintora").string();
+        engine::Application::Configure(config);
         ASSERT_EQ(fs::path(StorageTool::cfg_BasePath()), root_ / "tintora");
     }
     void TearDown() override {

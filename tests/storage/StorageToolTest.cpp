@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "StorageTestSupport.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "storage/AtomicFile.h"
 #include "storage/IO_Util.h"
 #include "storage/StorageTool.h"
@@ -237,6 +238,23 @@ TEST_F(StorageToolTest, SavesKilledAtRandomMomentsLeaveTheOldOrTheNewRecord) {
     for (const auto& entry : fs::directory_iterator(Base())) {
         EXPECT_EQ(entry.path(), File("UserData")) << "left behind";
     }
+}
+
+TEST_F(StorageToolTest, PreferenceValuesPassStraightToTheEnginesStore) {
+    engine::PlayerPrefs::Open((Base() / "prefs.sqlite").string());
+    EXPECT_EQ(StorageTool::GetInt("missing"), 0);
+    EXPECT_EQ(StorageTool::GetString("missing"), "");
+    EXPECT_EQ(StorageTool::GetFloat("missing"), 0.0f);
+    StorageTool::SetInt("i", -17);
+    StorageTool::SetString("s", "文本");
+    StorageTool::SetFloat("f", 2.5f);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("i"), -17);
+    engine::PlayerPrefs::Close();
+    engine::PlayerPrefs::Open((Base() / "prefs.sqlite").string());
+    EXPECT_EQ(StorageTool::GetInt("i"), -17);
+    EXPECT_EQ(StorageTool::GetString("s"), "文本");
+    EXPECT_EQ(StorageTool::GetFloat("f"), 2.5f);
+    engine::PlayerPrefs::Close();
 }
 
 // ---- folder move --------------------------------------------------------------------------

@@ -107,8 +107,8 @@ engine::TemplatePtr ResourceMgr::LoadPrefabTemplate(std::string_view prefabName)
     return tpl;
 }
 
-engine::GameObject* ResourceMgr::LoadPrefab(std::string_view prefabName,
-                                            engine::Transform* parent, bool isInstantiate) {
+engine::GameObject* ResourceMgr::LoadPrefab(std::string_view prefabName, engine::Transform* parent,
+                                            bool isInstantiate) {
     engine::TemplatePtr tpl = LoadPrefabTemplate(prefabName);
     if (tpl == nullptr || !isInstantiate) {
         return nullptr;

@@ -22,12 +22,14 @@
 #include "engine/ui/Text.h"
 #include "levels/LocalConfigMgr.h"
 #include "puzzle/GameManager.h"
+#include "puzzle/host/BackdropGradient.h"
 #include "puzzle/PuzzleComponents.h"
 #include "puzzle/TubeController.h"
 #include "puzzle/widgets/VekGraphicRaycaster.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "storage/PlayerGlobalData.h"
-#include "ui/pending/ResultView.h"
+#include "ui/framework/PageMgr.h"
+#include "ui/pages/ResultView.h"
 
 using Json = engine::ScriptRegistry::Json;
 
@@ -124,7 +126,7 @@ PuzzleHost* PuzzleHost::Create(engine::ScriptRegistry* registry) {
     engine::GameObject* back = engine::GameObject::CreateUI("Backdrop", root);
     back->rectTransform()->SetAnchors({0, 0}, {1, 1});
     back->rectTransform()->SetSizeDelta({0, 0});
-    Picture(back, "Sprites/Puzzle/backdrop", false);
+    back->AddComponent<BackdropGradient>()->raycastTarget = false;
 
     engine::GameObject* screen = engine::GameObject::CreateUI("GameScreen", root);
     screen->rectTransform()->SetAnchors({0, 0}, {1, 1});
@@ -132,7 +134,7 @@ PuzzleHost* PuzzleHost::Create(engine::ScriptRegistry* registry) {
     engine::GameObject* tubes = Node("Tubes", screen, {0.5f, 0.5f}, {0, 0}, {0, -40});
     engine::GameObject* left = Node("Left", screen, {0, 0.5f}, {0, 0}, {0, 0});
     engine::GameObject* right = Node("Right", screen, {1, 0.5f}, {0, 0}, {0, 0});
-    engine::GameObject* hint = Node("HintText", screen, {0.5f, 0.5f}, {960, 120}, {0, -760});
+    engine::GameObject* hint = Node("HintText", screen, {0.5f, 0.5f}, {960, 120}, {0, 560});
     engine::Text* hintText = Label(hint, 44, false);
     hint->SetActive(false);
 
@@ -223,7 +225,10 @@ void PuzzleHost::StartAutoplay(int levels, bool quitWhenDone, float levelTimeout
 }
 
 engine::Routine PuzzleHost::AutoplayRoutine(int levels, bool quitWhenDone, float levelTimeout) {
-    co_await engine::Until{[this] { return manager_ && manager_->hasLevel; }};
+    // Waits are named locals: a temporary holding a callback inside a co_await expression is
+    // destroyed twice by the compiler this game is built with.
+    engine::Until levelReady{[this] { return manager_ && manager_->hasLevel; }};
+    co_await levelReady;
     for (int i = 0; i < levels && manager_; ++i) {
         GameManager* m = manager_.get();
         const int level = m->CurrentLevel();
@@ -232,9 +237,11 @@ engine::Routine PuzzleHost::AutoplayRoutine(int levels, bool quitWhenDone, float
         if (m->excuteStep == 0 && !m->CurLevelData.steps.empty()) {
             const auto first = m->CurLevelData.steps.front();
             m->TubeClicked(m->Tubes.at(static_cast<size_t>(first[0])));
-            co_await engine::Until{[this] { return !manager_ || !manager_->IsAnimationing(); }};
+            engine::Until lifted{[this] { return !manager_ || !manager_->IsAnimationing(); }};
+            co_await lifted;
             m->TubeClicked(m->Tubes.at(static_cast<size_t>(first[1])));
-            co_await engine::Until{[this] { return !manager_ || !manager_->IsAnimationing(); }};
+            engine::Until poured{[this] { return !manager_ || !manager_->IsAnimationing(); }};
+            co_await poured;
         }
         if (m->excuteStep == 0) {
             // No stored solution to replay: this level cannot be played automatically.
@@ -246,16 +253,18 @@ engine::Routine PuzzleHost::AutoplayRoutine(int levels, bool quitWhenDone, float
         }
         m->AutoStep();
         const double start = engine::Time::timeAsDouble();
-        co_await engine::Until{[this, winsBefore, start, levelTimeout] {
+        engine::Until played{[this, winsBefore, start, levelTimeout] {
             return !manager_ || manager_->WinCount() > winsBefore ||
                    (!manager_->IsAutoSteping && !manager_->IsAnimationing()) ||
                    engine::Time::timeAsDouble() - start > levelTimeout;
         }};
+        co_await played;
         if (!manager_) break;
         if (m->WinCount() > winsBefore) {
             ++autoplayWon_;
-            co_await engine::Until{[this] { return !manager_ || !manager_->IsAutoSteping; }};
-            if (pending::ResultView* view = pending::ResultView::Current()) {
+            engine::Until replayDone{[this] { return !manager_ || !manager_->IsAutoSteping; }};
+            co_await replayDone;
+            if (ResultView* view = PageMgr::GetPage<ResultView>()) {
                 view->OnNextBtnClick();
             } else {
                 EventManager::Trigger(EventEnum::EnterNextLevel);
@@ -326,6 +335,33 @@ void PuzzleHost::RegisterRunner(engine::ScriptRegistry& registry) {
             }
             return true;
         });
+    registry.AddCommand(
+        "enter_level", "enter_level N",
+        [](const std::vector<std::string>& args, std::string& error) {
+            PuzzleHost* host = PuzzleHost::Current();
+            if (host == nullptr || host->manager() == nullptr || args.size() != 1) {
+                error = "usage: enter_level N";
+                return false;
+            }
+            // What the debug overlay's level jump does.
+            host->manager()->Level = args[0];
+            const int before = host->manager()->CurrentLevel();
+            host->manager()->JumpToLevel();
+            if (host->manager()->CurrentLevel() == before && args[0] != std::to_string(before)) {
+                error = "enter_level needs a level number, not \"" + args[0] + "\"";
+                return false;
+            }
+            return true;
+        });
+    registry.AddCommand("send_event", "send_event NAME",
+                        [](const std::vector<std::string>& args, std::string& error) {
+                            if (args.size() != 1) {
+                                error = "usage: send_event NAME";
+                                return false;
+                            }
+                            EventManager::Trigger(args[0]);
+                            return true;
+                        });
     registry.AddBusyCheck("tubes", [] {
         PuzzleHost* host = PuzzleHost::Current();
         return host != nullptr && host->manager() != nullptr && host->manager()->IsAnimationing();
@@ -381,16 +417,27 @@ void PuzzleHost::RegisterRunner(engine::ScriptRegistry& registry) {
         GameManager* m = manager();
         return m != nullptr && m->addEmptyTubeNum < ConfigManager::MaxAddTubeCount;
     });
+    registry.AddState("records", [manager]() -> Json {
+        Json out = Json::array();
+        GameManager* m = manager();
+        if (m == nullptr) return out;
+        auto copy = m->RecordList;
+        std::vector<Json> newestFirst;
+        while (!copy.empty()) {
+            const RecordData& r = copy.top();
+            newestFirst.push_back(Json::array({r.InitTube, r.TargetTube, r.MatchCount}));
+            copy.pop();
+        }
+        for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) out.push_back(*it);
+        return out;
+    });
     registry.AddState("won", [manager]() -> Json {
         GameManager* m = manager();
         return m != nullptr && m->IsWon();
     });
     registry.AddState("pages", []() -> Json {
         Json pages = Json::array();
-        pages.push_back("GameView");
-        if (pending::ResultView* view = pending::ResultView::Current(); view && view->IsOpen()) {
-            pages.push_back("ResultView");
-        }
+        for (const std::string& name : PageMgr::ActivePageNames()) pages.push_back(name);
         return pages;
     });
     registry.AddState("player", []() -> Json {

@@ -7,8 +7,11 @@
 //
 // It also teaches the headless runner the puzzle: the command `tap_tube I`, the state keys
 // (level, puzzle_id, tubes, selected, animating, counters, undo_left, can_add_tube, pages,
-// player, settings), a busy check for `settle`, and `autoplay N` (play N levels by their
-// stored solutions, pressing Next after each win).
+// player, settings, and also won and records), a busy check for `settle`, and three
+// helpers for scripts: `autoplay N [SECONDS]` (play N levels by their stored solutions,
+// pressing Next after each win), `enter_level N` (the debug overlay's level jump) and
+// `send_event NAME` (publish a bus event without payload, e.g. "reset_undo_num", which the
+// game screen sends after a rewarded advertisement).
 //
 // Scene paths: "PuzzleRoot/GameScreen" (the level controller), "PuzzleRoot/Bar/ResetBtn",
 // "PuzzleRoot/Bar/BackBtn", "PuzzleRoot/Bar/AdBtn".

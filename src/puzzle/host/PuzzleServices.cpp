@@ -6,9 +6,10 @@
 #include "services/ad/ADService.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "storage/PlayerGlobalData.h"
-#include "ui/pending/CommentManager.h"
-#include "ui/pending/LoadingMgr.h"
-#include "ui/pending/ResultView.h"
+#include "app/launch/LoadingMgr.h"
+#include "ui/framework/PageMgr.h"
+#include "ui/pages/CommentManager.h"
+#include "ui/pages/ResultView.h"
 
 namespace {
 
@@ -32,13 +33,13 @@ void PuzzleServices::ShowInsertAd(const std::string& category) {
     ShowInsertAdVia<ConfigManager>(category);
 }
 
-void PuzzleServices::ShowResultView() { pending::ResultView::Show(); }
+void PuzzleServices::ShowResultView() { PageMgr::ShowPage<ResultView>(); }
 
-void PuzzleServices::GoToComment() { pending::CommentManager::Instance().GoToComment(); }
-
-void PuzzleServices::CheckIsNeedUpdateLevelConfig() {
-    pending::LoadingMgr::CheckIsNeedUpdateLevelConfig();
+void PuzzleServices::GoToComment() {
+    if (CommentManager* comments = CommentManager::Instance()) comments->GoToComment();
 }
+
+void PuzzleServices::CheckIsNeedUpdateLevelConfig() { LoadingMgr::CheckIsNeedUpdateLevelConfig(); }
 
 void PuzzleServices::ShowHintText(engine::Text* label, const std::string& textId) {
     if (label == nullptr) return;

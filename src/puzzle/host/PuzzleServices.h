@@ -1,8 +1,9 @@
 #pragma once
 // The level controller's calls into parts of the game that other screens and services own:
 // the interstitial rule, the result page, the rating dialog, the level-configuration gate and
-// the localised hint text. Each goes to the real part as soon as it is in the build, and to
-// its minimal stand-in until then.
+// the localised hint text, gathered in one place. The interstitial rule goes to the remote
+// configuration's catalogue as soon as it offers ShowInsertAd, and is applied here with the
+// advertising service until then.
 
 #include <string>
 

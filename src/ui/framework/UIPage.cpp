@@ -198,8 +198,8 @@ bool UIPage::isActive() const {
 }
 
 bool UIPage::CheckIfNeedBack() const {
-    const bool stackedType = type == UIType::Normal ||
-                             static_cast<std::int32_t>(type) > static_cast<std::int32_t>(UIType::None);
+    const bool stackedType = type == UIType::Normal || static_cast<std::int32_t>(type) >
+                                                           static_cast<std::int32_t>(UIType::None);
     return stackedType && mode != UIMode::DoNothing;
 }
 
@@ -256,8 +256,8 @@ void UIPage::Active() {
                 if (engine::RectTransform* rt = content->rectTransform()) {
                     KillTweens({&tweenShowScale, &tweenShowScale1});
                     rt->SetAnchoredPosition({rt->anchoredPosition().x, -m_CurContentY});
-                    tweenShowScale =
-                        engine::DOAnchorPosY(rt, m_CurContentY, 0.16f)->SetEase(engine::Ease::Linear);
+                    tweenShowScale = engine::DOAnchorPosY(rt, m_CurContentY, 0.16f)
+                                         ->SetEase(engine::Ease::Linear);
                 }
             }
             break;

@@ -152,8 +152,9 @@ class UIPage {
                                       std::function<void()> onClick);
     // Member-function forms: RegistBtnAndClick("NextBtn", &AttView::OnNextBtnClick, true).
     template <class P>
-    requires std::is_base_of_v<UIPage, P> engine::Button* RegistBtnAndClick(
-        std::string_view path, void (P::*onClick)(), bool isAutoAddButton) {
+    requires std::is_base_of_v<UIPage, P> engine::Button* RegistBtnAndClick(std::string_view path,
+                                                                            void (P::*onClick)(),
+                                                                            bool isAutoAddButton) {
         P* self = static_cast<P*>(this);
         return RegistBtnAndClick(
             path, [self, onClick] { (self->*onClick)(); }, isAutoAddButton);

@@ -7,6 +7,8 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "puzzle/widgets/VekGraphicRaycaster.h"
+#include "ui/components/UIFrameworkComponents.h"
+#include "ui/framework/UIRunnerHooks.h"
 
 UIRoot* UIRoot::Instance() {
     if (!m_Instance) {
@@ -110,6 +112,10 @@ void UIRoot::InitRoot() {
         es->AddComponent<engine::StandaloneInputModule>();
     }
     engine::Object::DontDestroyOnLoad(rootObj);
+
+    // Page templates may carry the interface components; a runner sees the open pages.
+    RegisterUIFrameworkComponents();
+    UIRunnerHooks::RegisterWithCurrent();
 }
 
 engine::Transform* UIRoot::LayerRoot(UIType type) const {

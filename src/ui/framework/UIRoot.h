@@ -59,8 +59,7 @@ class UIRoot : public engine::Behaviour {
     // A layer canvas "canvas" under `root` drawn through `cam` with `sort` as its sorting order;
     // screen-size scaling unless it is a head-text root.
     static engine::GameObject* CreateSubCanvasForRoot(engine::Transform* root, int sort,
-                                                      engine::Camera* cam,
-                                                      bool isHeadTextInfoRoot);
+                                                      engine::Camera* cam, bool isHeadTextInfoRoot);
 
   protected:
     void Awake() override;

@@ -22,8 +22,8 @@ std::string ToString(UIType value) {
 }
 
 std::string ToString(UIMode value) {
-    static constexpr std::array<std::string_view, 4> kNames = {"DoNothing", "DoPopScale",
-                                                               "DoChild", "DoSlideUpDown"};
+    static constexpr std::array<std::string_view, 4> kNames = {"DoNothing", "DoPopScale", "DoChild",
+                                                               "DoSlideUpDown"};
     return NameOf(static_cast<std::int32_t>(value), kNames);
 }
 

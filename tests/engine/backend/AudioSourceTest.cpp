@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class SilentAudio : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng = std::make_unique<engine::Engine>(std::make_unique<engine::NullPlatform>());
         eng->SetFixedDeltaTime(0.1);
@@ -38,7 +38,8 @@ protected:
         const auto samples = static_cast<Uint32>(seconds * 8000);
         std::vector<Uint8> bytes(44 + samples * 2, 0);
         auto put32 = [&](std::size_t at, Uint32 v) {
-            for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<Uint8>(v >> (8 * i));
+            for (int i = 0; i < 4; ++i)
+                bytes[at + i] = static_cast<Uint8>(v >> (8 * i));
         };
         auto put16 = [&](std::size_t at, Uint16 v) {
             bytes[at] = static_cast<Uint8>(v);
@@ -76,9 +77,11 @@ TEST_F(SilentAudio, OneShotClipPlaysForItsLength) {
     EXPECT_FALSE(source->isPlaying());
     source->Play();
     EXPECT_TRUE(source->isPlaying());
-    for (int i = 0; i < 4; ++i) eng->Tick();  // 0.4 s
+    for (int i = 0; i < 4; ++i)
+        eng->Tick();  // 0.4 s
     EXPECT_TRUE(source->isPlaying());
-    for (int i = 0; i < 2; ++i) eng->Tick();  // 0.6 s
+    for (int i = 0; i < 2; ++i)
+        eng->Tick();  // 0.6 s
     EXPECT_FALSE(source->isPlaying());
 }
 
@@ -87,7 +90,8 @@ TEST_F(SilentAudio, LoopPlaysUntilStopOrDisable) {
     source->clip = Wav(0.2);
     source->loop = true;
     source->Play();
-    for (int i = 0; i < 10; ++i) eng->Tick();
+    for (int i = 0; i < 10; ++i)
+        eng->Tick();
     EXPECT_TRUE(source->isPlaying());
     source->Stop();
     EXPECT_FALSE(source->isPlaying());

@@ -279,3 +279,34 @@ TEST_F(LifecycleTest, SuspendedLifecycleRunsAwakeWhenTheBuildEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
+    GameObject* go = GameObject::Create("Effect");
+    AddProbe(go, "E");
+    Handle<GameObject> h(go);
+    Object::Destroy(go, 0.5f);
+    Frames(29);
+    EXPECT_TRUE(h);
+    Frames(1);
+    EXPECT_FALSE(h);
+}
+
+TEST_F(LifecycleTest, DestroyImmediateRemovesAtOnceEvenDuringUpdate) {
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    Probe* pa = AddProbe(a, "A");
+    AddProbe(b, "B");
+    Handle<GameObject> hb(b);
+    Frames(1);
+    Take();
+    pa->onUpdate = [hb](Probe&) { Object::DestroyImmediate(hb.get()); };
+    eng->Tick();
+    EXPECT_FALSE(hb);
+    EXPECT_EQ(Take(), (Lines{"A.Update", "B.OnDisable", "B.OnDestroy", "A.LateUpdate"}));
+    Frames(1);
+    EXPECT_EQ(Take(), (Lines{"A.Update", "A.LateUpdate"}));
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Replays every shipped level through the game's level controller, headless: each level is
+# played by automatic play of its stored solution and must end in a win, then Next is pressed.
+#   scripts/replay-levels.sh [TINTORA_BINARY]
+# Exit status 0 when every level was won.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bin="${1:-$root/build/app/tintora/tintora}"
+levels="$(python3 -c 'import json,sys; m=json.load(open(sys.argv[1])); print(sum(s["level_count"] for s in m["stages"]))' "$root/assets/Resources/data/mapdata.json")"
+data="$(mktemp -d)"
+trap 'rm -rf "$data"' EXIT
+echo "autoplay $levels 600" >"$data/script.txt"
+start=$(date +%s)
+if ! XDG_DATA_HOME="$data" "$bin" --headless --data-dir "$data" --script "$data/script.txt" \
+        >"$data/out.txt" 2>"$data/err.txt"; then
+    grep -E '^\{"autoplay"' "$data/out.txt" || true
+    grep -E 'autoplay: level|tintora:' "$data/err.txt" | head -20
+    echo "replay-levels: FAILED"
+    exit 1
+fi
+grep -E '^\{"autoplay"' "$data/out.txt"
+echo "replay-levels: all $levels shipped levels won by their stored solutions in $(( $(date +%s) - start )) s"

@@ -1,0 +1,80 @@
+#include "app/launch/LaunchServices.h"
+
+#include <utility>
+
+#include "app/sound/SoundMgr.h"
+#include "app/tables/TableMgr.h"
+#include "diagnostics/Debuger.h"
+#include "diagnostics/GameLog.h"
+#include "engine/backend/headless/ScriptRegistry.h"
+#include "levels/LocalConfigMgr.h"
+#include "puzzle/host/PuzzleHost.h"
+#include "services/pending/PendingServices.h"
+#include "services/remoteconfig/ConfigManager.h"
+#include "storage/PlayerGlobalData.h"
+#include "ui/framework/PageMgr.h"
+
+LaunchServices LaunchServices::Defaults() {
+    LaunchServices s;
+    s.setDebugLog = [](bool on) { Debuger::EnableLog = on; };
+    s.setTargetFrameRate = [](int fps) { engine::Application::SetTargetFrameRate(fps); };
+    s.keepScreenOn = [] { engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep); };
+    s.initGameLog = [] { ZorviFramework::GameLog::InitGameLog(); };
+    s.initCheatLogReporter = [] { pending::CheatController::InitCheatLogReporter(); };
+    s.startSocialService = [] { pending::FBService::StartService(); };
+    s.showBackgroundPage = [] {
+        // The background page is not in the build yet; the game page draws its own backdrop.
+        Debuger::LogWarning(pending::cfg_LogTag, std::string("PageMgr.ShowPage<BackgroundView>: ") +
+                                                     pending::cfg_NotAvailable);
+    };
+    s.systemLanguage = [] { return engine::Application::systemLanguage(); };
+    s.setLanguage = [](LanguageType type) { PlayerGlobalData::Instance().SetLanguage(type); };
+    s.initSound = [](engine::Transform* parent) { SoundMgr::Instance().Init(parent); };
+    s.initUserData = [] { PlayerGlobalData::Instance().InitUserData(); };
+    s.initLevelStore = [] {
+        if (LocalConfigMgr* store = LocalConfigMgr::Instance()) {
+            store->InitConfig();
+        }
+    };
+    s.showGamePage = [] {
+        // Until the game page is in the build, the puzzle's own screen hosts the level
+        // controller (and teaches the headless runner the puzzle's commands and state).
+        PuzzleHost::Create(engine::ScriptRegistry::Current());
+    };
+    s.loadTables = [] { TableMgr::GetInstance().DoLoadTables(); };
+    s.loadMusic = [] { SoundMgr::Instance().DoLoadMusic(); };
+    s.initCheatConsole = [] { pending::CheatController::Initialize(); };
+    s.subscribeDynamicLink = [] { pending::Share::SubscribeDynamicLink(); };
+
+    s.initAssetLoader = [] { pending::WaterAssetLoader::Init(); };
+    s.initFirebase = [](Callback cb) { pending::FirebaseUtil::InitFirebase(std::move(cb)); };
+
+    s.isInternetReachable = [] {
+        return engine::Application::internetReachability() !=
+               engine::NetworkReachability::NotReachable;
+    };
+    s.initCdnConfig = [] { pending::WaterAssetLoader::InitCDNConfig(); };
+    s.initRemoteConfig = [](Callback cb) {
+        pending::FirebaseUtil::InitRemoteConfig(std::move(cb));
+    };
+    s.updatePages = [](float deltaTime) { PageMgr::Update(deltaTime); };
+    s.loadConfig = [](const std::string& url, ConfigCallback cb) {
+        pending::WaterAssetLoader::LoadConfig(url, std::move(cb));
+    };
+    s.playerLevel = [] { return PlayerGlobalData::Instance().Level(); };
+    s.gateLevel = [] {
+        return ConfigManager::GetRemoteIntValue(ConfigManager::GateLevelKey,
+                                                ConfigManager::GateLevelValue);
+    };
+    s.checkIsNeedUpdate = [] { pending::LocalConfigUpdate::CheckIsNeedUpdate(); };
+    return s;
+}
+
+LaunchServices& LaunchServices::Current() {
+    static LaunchServices current = Defaults();
+    return current;
+}
+
+void LaunchServices::Install(LaunchServices services) {
+    Current() = std::move(services);
+}

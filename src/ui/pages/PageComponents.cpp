@@ -1,0 +1,10 @@
+#include "ui/pages/PageComponents.h"
+
+#include "engine/resources/ComponentRegistry.h"
+#include "ui/pages/ImgToggle.h"
+#include "ui/pages/StarItem.h"
+
+void RegisterPageComponents() {
+    engine::ComponentRegistry::Register<StarItem>("StarItem");
+    engine::ComponentRegistry::Register<ImgToggle>("ImgToggle");
+}

@@ -1,0 +1,25 @@
+#include "ui/pages/SupportMail.h"
+
+#include "engine/platform/Application.h"
+#include "storage/LanguageType.h"
+#include "storage/PlayerGlobalData.h"
+#include "ui/pending/ScreenServices.h"
+
+std::string SupportMail::DiagnosticLines() {
+    return DiagnosticLines(ScreenServices::BackendUserId(), engine::Application::version(),
+                           ScreenServices::BackendDeviceId(), ScreenServices::Country(),
+                           LanguageTypeName(PlayerGlobalData::Instance().Language()));
+}
+
+std::string SupportMail::DiagnosticLines(const std::string& userId, const std::string& version,
+                                         const std::string& deviceId, const std::string& country,
+                                         const std::string& language) {
+    std::string body;
+    body += std::string(Separator) + "\n";
+    body += "USER_ID:" + userId + "\n";
+    body += "VERSION:" + version + "\n";
+    body += "DEVICEID:" + deviceId + "\n";
+    body += "COUNTRY:" + country + "\n";
+    body += "LANGUAGE:" + language + "\n";
+    return body;
+}
