@@ -58,7 +58,10 @@ Script commands (one per line, "#" starts a comment line):
   expect KEY VALUE         fail unless state's KEY (dotted path, e.g. counters.sumStep) equals
                            VALUE (JSON)
   quit                     stop
-The game may add commands (for example tap_tube I).
+The game adds commands of its own, among them:
+  tap_tube I               tap tube I of the current level
+  network on|off           the internet is reachable / unreachable from then on (the launch's
+                           network watch and --offline follow)
 
 Exit status: 0 when the script ran to its end (or quit), 1 when a command failed (an unknown
 command, a path that does not resolve, an expect that did not hold), 2 for bad arguments.

@@ -18,6 +18,7 @@
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/debuggui/DebugGui.h"
 #include "engine/platform/Debug.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/UIComponents.h"
@@ -92,6 +93,7 @@ int RunTintora(const RunnerOptions& options) {
                       [] { return engine::ScriptRegistry::Json(engine::Time::frameCount()); });
     registry.AddState(
         "time", [] { return engine::ScriptRegistry::Json(Rounded(engine::Time::timeAsDouble())); });
+    engine::DebugGui* gui = engine::DebugGui::Install(engine, ui, window);  // F1
 
     ScriptRunner::Hooks hooks;
     hooks.inject = [platform](engine::PlatformEvent e) { platform->Inject(std::move(e)); };
@@ -105,7 +107,7 @@ int RunTintora(const RunnerOptions& options) {
             return 1;
         }
         hooks.screenshotDir = options.screenshots;
-        hooks.screenshot = [&engine, &offscreen, ui](const std::string& path) {
+        hooks.screenshot = [&engine, &offscreen, ui, gui](const std::string& path) {
             const int w = engine.platform().ScreenWidth(), h = engine.platform().ScreenHeight();
             if (!offscreen) {
                 offscreen = std::make_unique<engine::OffscreenTarget>(w, h);
@@ -115,6 +117,7 @@ int RunTintora(const RunnerOptions& options) {
                 return false;
             }
             ui->RenderTo(offscreen->renderer());
+            gui->RenderTo(offscreen->renderer());
             return offscreen->SavePng(path);
         };
     }

@@ -2,13 +2,57 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/backend/BackendLog.h"
 
 namespace engine {
 
+namespace {
+
+// The software rasteriser multiplies a triangle's doubled area in half pixels by a texel
+// coordinate (or a colour channel) in an int; keep that product at a quarter of the range.
+constexpr double kSoftwareProductLimit = 536870912.0;  // 2^29
+// Guards against endless cutting of absurd coordinates: at most 4^8 pieces per triangle.
+constexpr int kMaxSplitDepth = 16;
+
+// The doubled area as the rasteriser computes it: pixel coordinates cut to whole numbers, then
+// counted in half pixels.
+double RasterArea(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    auto fixed = [](float v) { return std::trunc(static_cast<double>(v)) * 2.0; };
+    const double ax = fixed(a.position.x), ay = fixed(a.position.y);
+    const double bx = fixed(b.position.x), by = fixed(b.position.y);
+    const double cx = fixed(c.position.x), cy = fixed(c.position.y);
+    return std::abs((bx - ax) * (cy - ay) - (by - ay) * (cx - ax));
+}
+
+SDL_Vertex Midpoint(const SDL_Vertex& a, const SDL_Vertex& b) {
+    auto mid = [](Uint8 x, Uint8 y) { return static_cast<Uint8>((x + y + 1) / 2); };
+    return SDL_Vertex{
+        {(a.position.x + b.position.x) * 0.5f, (a.position.y + b.position.y) * 0.5f},
+        {mid(a.color.r, b.color.r), mid(a.color.g, b.color.g), mid(a.color.b, b.color.b),
+         mid(a.color.a, b.color.a)},
+        {(a.tex_coord.x + b.tex_coord.x) * 0.5f, (a.tex_coord.y + b.tex_coord.y) * 0.5f}};
+}
+
+float SquaredLength(const SDL_Vertex& a, const SDL_Vertex& b) {
+    const float dx = a.position.x - b.position.x, dy = a.position.y - b.position.y;
+    return dx * dx + dy * dy;
+}
+
+bool SameColor(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+}  // namespace
+
 Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {
     if (renderer_ != nullptr) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_RendererInfo info{};
+        software_ =
+            SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
 }
 
@@ -84,9 +128,168 @@ void Renderer::Draw(const DrawList& list) {
         if (batch.texture != nullptr && device == nullptr) {
             continue;
         }
-        SDL_RenderGeometry(renderer_, device, vertices.data(), static_cast<int>(vertices.size()),
-                           indices.data() + batch.firstIndex, batch.indexCount);
+        if (software_) {
+            DrawSoftware(device, batch.texture, list, batch);
+        } else {
+            SDL_RenderGeometry(renderer_, device, vertices.data(),
+                               static_cast<int>(vertices.size()), indices.data() + batch.firstIndex,
+                               batch.indexCount);
+        }
     }
+}
+
+void Renderer::DrawSoftware(SDL_Texture* device, const Texture2D* texture, const DrawList& list,
+                            const DrawList::Batch& batch) {
+    const auto& vertices = list.vertices();
+    const int* indices = list.indices().data() + batch.firstIndex;
+    // The product limit over the largest texel coordinate this batch can name (at least a
+    // colour channel's 255, which the rasteriser interpolates the same way).
+    const int extent = texture != nullptr ? std::max(texture->width(), texture->height()) : 0;
+    const double limit = kSoftwareProductLimit / static_cast<double>(std::max(extent, 255) + 1);
+    pending_.clear();
+    for (int i = 0; i + 2 < batch.indexCount; i += 3) {
+        const SDL_Vertex* v[6] = {&vertices[indices[i]],
+                                  &vertices[indices[i + 1]],
+                                  &vertices[indices[i + 2]],
+                                  nullptr,
+                                  nullptr,
+                                  nullptr};
+        if (i + 5 < batch.indexCount) {
+            for (int k = 3; k < 6; ++k) {
+                v[k] = &vertices[indices[i + k]];
+            }
+            if (DrawAsRectangle(device, texture, v)) {
+                i += 3;
+                continue;
+            }
+        }
+        AddSplit(*v[0], *v[1], *v[2], limit, 0);
+    }
+    FlushTriangles(device);
+}
+
+bool Renderer::DrawAsRectangle(SDL_Texture* device, const Texture2D* texture,
+                               const SDL_Vertex* v[6]) {
+    const SDL_Vertex& first = *v[0];
+    float minX = first.position.x, maxX = minX, minY = first.position.y, maxY = minY;
+    for (int k = 1; k < 6; ++k) {
+        if (!SameColor(v[k]->color, first.color)) {
+            return false;
+        }
+        minX = std::min(minX, v[k]->position.x);
+        maxX = std::max(maxX, v[k]->position.x);
+        minY = std::min(minY, v[k]->position.y);
+        maxY = std::max(maxY, v[k]->position.y);
+    }
+    if (!(minX < maxX && minY < maxY)) {
+        return false;
+    }
+    // Every corner sits on the rectangle's corners, each triangle has three different ones,
+    // and the corner each triangle leaves out is opposite the other's: together they cover it.
+    // Texture coordinates must follow the axes: u set by x alone, v by y alone.
+    int missing[2] = {0, 0};
+    float u[2] = {0, 0}, tv[2] = {0, 0};
+    bool seenU[2] = {false, false}, seenV[2] = {false, false};
+    for (int t = 0; t < 2; ++t) {
+        int corners = 0;
+        for (int k = 3 * t; k < 3 * t + 3; ++k) {
+            const SDL_FPoint p = v[k]->position;
+            const int cx = p.x == minX ? 0 : (p.x == maxX ? 1 : -1);
+            const int cy = p.y == minY ? 0 : (p.y == maxY ? 1 : -1);
+            if (cx < 0 || cy < 0) {
+                return false;
+            }
+            const int bit = 1 << (cy * 2 + cx);
+            if ((corners & bit) != 0) {
+                return false;
+            }
+            corners |= bit;
+            if (seenU[cx] && u[cx] != v[k]->tex_coord.x) {
+                return false;
+            }
+            if (seenV[cy] && tv[cy] != v[k]->tex_coord.y) {
+                return false;
+            }
+            u[cx] = v[k]->tex_coord.x;
+            tv[cy] = v[k]->tex_coord.y;
+            seenU[cx] = seenV[cy] = true;
+        }
+        missing[t] = 15 & ~corners;
+    }
+    if ((missing[0] | missing[1]) != 0b1001 && (missing[0] | missing[1]) != 0b0110) {
+        return false;
+    }
+    // The same pixels the rasteriser would fill: centres inside the cut-to-whole corners.
+    const int x0 = static_cast<int>(minX), x1 = static_cast<int>(maxX);
+    const int y0 = static_cast<int>(minY), y1 = static_cast<int>(maxY);
+    if (x1 <= x0 || y1 <= y0) {
+        return true;  // covers no pixel centre
+    }
+    const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+    const SDL_Color c = first.color;
+    if (device == nullptr) {
+        FlushTriangles(nullptr);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(renderer_, &dst);
+        return true;
+    }
+    auto texel = [](float t, int size) {
+        return static_cast<int>(std::lround(std::clamp(t, 0.0f, 1.0f) * static_cast<float>(size)));
+    };
+    const int sx0 = texel(u[0], texture->width()), sx1 = texel(u[1], texture->width());
+    const int sy0 = texel(tv[0], texture->height()), sy1 = texel(tv[1], texture->height());
+    if (sx1 <= sx0 || sy1 <= sy0) {
+        return false;  // mirrored or shorter than a texel: left to the triangles
+    }
+    const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+    FlushTriangles(device);
+    SDL_SetTextureColorMod(device, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(device, c.a);
+    SDL_RenderCopy(renderer_, device, &src, &dst);
+    // The tint belongs to this rectangle only; later triangles carry their own colours.
+    SDL_SetTextureColorMod(device, 255, 255, 255);
+    SDL_SetTextureAlphaMod(device, 255);
+    return true;
+}
+
+void Renderer::AddSplit(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, double limit,
+                        int depth) {
+    const double area = RasterArea(a, b, c);
+    if (!(area > limit) || depth >= kMaxSplitDepth) {
+        for (const SDL_Vertex* p : {&a, &b, &c}) {
+            SDL_Vertex clamped = *p;
+            // Outside 0..1 the rasteriser would read beyond the picture.
+            clamped.tex_coord.x = std::clamp(clamped.tex_coord.x, 0.0f, 1.0f);
+            clamped.tex_coord.y = std::clamp(clamped.tex_coord.y, 0.0f, 1.0f);
+            pending_.push_back(clamped);
+        }
+        return;
+    }
+    // Halve the longest edge; the two halves of a quad share that diagonal and cut it at the
+    // same point, so no crack opens between them.
+    const float ab = SquaredLength(a, b), bc = SquaredLength(b, c), ca = SquaredLength(c, a);
+    if (ab >= bc && ab >= ca) {
+        const SDL_Vertex m = Midpoint(a, b);
+        AddSplit(a, m, c, limit, depth + 1);
+        AddSplit(m, b, c, limit, depth + 1);
+    } else if (bc >= ca) {
+        const SDL_Vertex m = Midpoint(b, c);
+        AddSplit(b, m, a, limit, depth + 1);
+        AddSplit(m, c, a, limit, depth + 1);
+    } else {
+        const SDL_Vertex m = Midpoint(c, a);
+        AddSplit(c, m, b, limit, depth + 1);
+        AddSplit(m, a, b, limit, depth + 1);
+    }
+}
+
+void Renderer::FlushTriangles(SDL_Texture* device) {
+    if (pending_.empty()) {
+        return;
+    }
+    SDL_RenderGeometry(renderer_, device, pending_.data(), static_cast<int>(pending_.size()),
+                       nullptr, 0);
+    pending_.clear();
 }
 
 }  // namespace engine

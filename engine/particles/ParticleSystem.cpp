@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backend/SpriteLoader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/backend/SpriteLoader.h"
 #include "engine/resources/FieldReader.h"
 
 namespace engine {
@@ -24,7 +24,8 @@ namespace {
 
 bool ReadCurve(const nlohmann::json& j, const char* field, MinMaxCurve& out) {
     auto it = j.find(field);
-    if (it == j.end()) return false;
+    if (it == j.end())
+        return false;
     if (it->is_number()) {
         out = MinMaxCurve(it->get<float>());
         return true;
@@ -40,14 +41,16 @@ template <class T>
 void ReadMember(FieldReader& r, const nlohmann::json& j, const char* module, const char* field,
                 T& out) {
     auto it = j.find(field);
-    if (it == j.end()) return;
+    if (it == j.end())
+        return;
     if (!fields::Convert(*it, out)) {
-        r.WrongType(std::string(module) + "." + field, fields::KindName(static_cast<const T*>(nullptr)));
+        r.WrongType(std::string(module) + "." + field,
+                    fields::KindName(static_cast<const T*>(nullptr)));
     }
 }
 
-void ReadCurveMember(FieldReader& r, const nlohmann::json& j, const char* module,
-                     const char* field, MinMaxCurve& out) {
+void ReadCurveMember(FieldReader& r, const nlohmann::json& j, const char* module, const char* field,
+                     MinMaxCurve& out) {
     if (j.contains(field) && !ReadCurve(j, field, out)) {
         r.WrongType(std::string(module) + "." + field, "number or [min, max]");
     }
@@ -105,14 +108,17 @@ void ParticleSystem::Deserialize(FieldReader& r) {
         ReadMember(r, *l, "overLifetime", "drag", overLifetime.drag);
     }
     SpritePtr sprite;
-    if (r.ReadSprite("sprite", sprite, true)) SetSprite(sprite);
+    if (r.ReadSprite("sprite", sprite, true))
+        SetSprite(sprite);
     long long seed = 0;
-    if (r.ReadOptional("randomSeed", seed)) randomSeed = static_cast<std::uint32_t>(seed);
+    if (r.ReadOptional("randomSeed", seed))
+        randomSeed = static_cast<std::uint32_t>(seed);
 }
 
 void ParticleSystem::ReadGraphicFields(FieldReader& r) {
     Color c = color();
-    if (r.ReadOptional("color", c)) SetColor(c);
+    if (r.ReadOptional("color", c))
+        SetColor(c);
     r.ReadOptional("raycastTarget", raycastTarget);
 }
 
@@ -132,7 +138,8 @@ float ParticleSystem::Random01() {
 }
 
 void ParticleSystem::Play() {
-    if (rng_ == 0) rng_ = randomSeed != 0 ? randomSeed : 1;
+    if (rng_ == 0)
+        rng_ = randomSeed != 0 ? randomSeed : 1;
     playing_ = true;
     emitting_ = true;
     finished_ = false;
@@ -144,7 +151,8 @@ void ParticleSystem::Play() {
 
 void ParticleSystem::Stop(bool clear) {
     emitting_ = false;
-    if (clear) Clear();
+    if (clear)
+        Clear();
 }
 
 void ParticleSystem::Clear() {
@@ -153,12 +161,14 @@ void ParticleSystem::Clear() {
 }
 
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count; ++i) EmitOne();
+    for (int i = 0; i < count; ++i)
+        EmitOne(0);
     SetVerticesDirty();
 }
 
-void ParticleSystem::EmitOne() {
-    if (static_cast<int>(particles_.size()) >= main.maxParticles) return;
+void ParticleSystem::EmitOne(float age) {
+    if (static_cast<int>(particles_.size()) >= main.maxParticles)
+        return;
     Particle p;
     Vector3 dir{0, 1, 0};
     Vector3 at{0, 0, 0};
@@ -190,7 +200,10 @@ void ParticleSystem::EmitOne() {
         p.velocity = transform()->localToWorldMatrix().MultiplyVector(p.velocity);
     }
     p.startLifetime = std::max(0.001f, Pick(main.startLifetime));
-    p.remainingLifetime = p.startLifetime;
+    p.remainingLifetime = p.startLifetime - age;
+    p.position += p.velocity * age;
+    if (p.remainingLifetime <= 0)
+        return;
     p.startSize = Pick(main.startSize);
     p.rotation = Pick(main.startRotation);
     p.angularVelocity = Pick(main.startAngularVelocity);
@@ -200,7 +213,8 @@ void ParticleSystem::EmitOne() {
 }
 
 void ParticleSystem::Simulate(float dt) {
-    if (dt <= 0) return;
+    if (dt <= 0)
+        return;
     const bool hadParticles = !particles_.empty();
     // Age and move the live particles.
     const float drag = std::clamp(1 - overLifetime.drag * dt, 0.0f, 1.0f);
@@ -227,18 +241,24 @@ void ParticleSystem::Simulate(float dt) {
             const float from = cycleTime_;
             cycleTime_ += run;
             step -= run;
+            // Particles born during the step have already lived the rest of it.
             while (nextBurst_ < emission.bursts.size() &&
                    emission.bursts[nextBurst_].time <= cycleTime_) {
-                if (emission.enabled && emission.bursts[nextBurst_].time >= from) {
-                    for (int i = 0; i < emission.bursts[nextBurst_].count; ++i) EmitOne();
+                const Burst& burst = emission.bursts[nextBurst_];
+                if (emission.enabled && burst.time >= from) {
+                    for (int i = 0; i < burst.count; ++i)
+                        EmitOne(cycleTime_ - burst.time + step);
                 }
                 ++nextBurst_;
             }
             if (emission.enabled && emission.rateOverTime > 0) {
+                const float interval = 1 / emission.rateOverTime;
+                float bornAt = from + (1 - emitCarry_) * interval;
                 emitCarry_ += run * emission.rateOverTime;
                 while (emitCarry_ >= 1) {
                     emitCarry_ -= 1;
-                    EmitOne();
+                    EmitOne(std::max(0.0f, cycleTime_ - bornAt) + step);
+                    bornAt += interval;
                 }
             }
             if (cycleTime_ >= main.duration) {
@@ -256,8 +276,10 @@ void ParticleSystem::Simulate(float dt) {
         }
     }
 
-    if (hadParticles || !particles_.empty()) SetVerticesDirty();
-    if (playing_ && !emitting_ && particles_.empty()) Finish();
+    if (hadParticles || !particles_.empty())
+        SetVerticesDirty();
+    if (playing_ && !emitting_ && particles_.empty())
+        Finish();
 }
 
 void ParticleSystem::RemoveDead() {
@@ -268,7 +290,8 @@ void ParticleSystem::RemoveDead() {
 
 void ParticleSystem::Finish() {
     playing_ = false;
-    if (finished_) return;
+    if (finished_)
+        return;
     finished_ = true;
     switch (main.stopAction) {
         case ParticleSystemStopAction::None:
@@ -282,7 +305,9 @@ void ParticleSystem::Finish() {
     }
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+void ParticleSystem::Update() {
+    Simulate(Time::deltaTime());
+}
 
 int ParticleSystem::GetParticles(std::span<Particle> out) const {
     const size_t n = std::min(out.size(), particles_.size());
@@ -291,8 +316,8 @@ int ParticleSystem::GetParticles(std::span<Particle> out) const {
 }
 
 void ParticleSystem::SetParticles(std::span<const Particle> in, int count) {
-    const size_t n = std::min({in.size(), particles_.size(),
-                               static_cast<size_t>(std::max(count, 0))});
+    const size_t n =
+        std::min({in.size(), particles_.size(), static_cast<size_t>(std::max(count, 0))});
     std::copy_n(in.begin(), n, particles_.begin());
     RemoveDead();
     SetVerticesDirty();
@@ -307,14 +332,15 @@ void ParticleSystem::OnPopulateMesh(VertexHelper& vh) {
         const float life = 1 - std::clamp(p.remainingLifetime / p.startLifetime, 0.0f, 1.0f);
         const float size = p.startSize * (1 + (overLifetime.endSizeScale - 1) * life);
         Color c = p.startColor * tint;
-        if (overLifetime.fadeOut) c.a *= 1 - life;
+        if (overLifetime.fadeOut)
+            c.a *= 1 - life;
         const Vector3 centre = world ? toLocal.MultiplyPoint(p.position) : p.position;
         const float h = size * 0.5f;
         const float a = p.rotation * Mathf::Deg2Rad;
         const float cs = std::cos(a) * h, sn = std::sin(a) * h;
         // Corners: bottom-left, top-left, top-right, bottom-right, turned by the rotation.
-        const Vector2 corner[4] = {{-cs + sn, -sn - cs}, {-cs - sn, -sn + cs},
-                                   {cs - sn, sn + cs}, {cs + sn, sn - cs}};
+        const Vector2 corner[4] = {
+            {-cs + sn, -sn - cs}, {-cs - sn, -sn + cs}, {cs - sn, sn + cs}, {cs + sn, sn - cs}};
         const Vector2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
         const int first = vh.currentVertCount();
         for (int i = 0; i < 4; ++i) {

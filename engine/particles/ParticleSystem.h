@@ -37,7 +37,7 @@ struct MinMaxCurve {
 };
 
 class ParticleSystem : public Graphic {
-public:
+  public:
     struct Particle {
         Vector3 position;
         Vector3 velocity;
@@ -131,15 +131,15 @@ public:
     void SetParticles(std::span<const Particle> in, int count);
     const std::vector<Particle>& particles() const { return particles_; }
 
-protected:
+  protected:
     void Awake() override;
     void Update() override;
     void OnPopulateMesh(VertexHelper& vh) override;
 
-private:
+  private:
     float Random01();
     float Pick(const MinMaxCurve& c) { return c.min + (c.max - c.min) * Random01(); }
-    void EmitOne();
+    void EmitOne(float age);
     void ReadGraphicFields(FieldReader& r);
     void RemoveDead();
     void Finish();

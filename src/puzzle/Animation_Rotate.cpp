@@ -7,8 +7,8 @@
 #include "engine/core/Transform.h"
 
 void Animation_Rotate::Update() {
-    const engine::Quaternion step = engine::Quaternion::AngleAxis(
-        -RotateSpeed * engine::Time::deltaTime(), RotateAxis);
+    const engine::Quaternion step =
+        engine::Quaternion::AngleAxis(-RotateSpeed * engine::Time::deltaTime(), RotateAxis);
     transform()->SetLocalRotation(transform()->localRotation() * step);
 }
 

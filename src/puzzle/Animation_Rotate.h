@@ -10,11 +10,11 @@ class FieldReader;
 
 // Turns about `RotateAxis` by -`RotateSpeed` degrees per second.
 class Animation_Rotate : public engine::Behaviour {
-public:
+  public:
     void Deserialize(engine::FieldReader& r);
     engine::Vector3 RotateAxis{0, 0, 1};
     float RotateSpeed = 20;
 
-protected:
+  protected:
     void Update() override;
 };

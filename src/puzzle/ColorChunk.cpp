@@ -7,19 +7,27 @@
 #include "puzzle/widgets/VertexImage.h"
 #include "services/remoteconfig/ConfigManager.h"
 
-void ColorChunk::Awake() { Bind(); }
-
-void ColorChunk::Bind() {
-    if (image == nullptr) image = gameObject()->GetComponent<VertexImage>();
-    if (RectTran == nullptr) RectTran = gameObject()->rectTransform();
-    if (RectTran != nullptr) sizeDelta = RectTran->sizeDelta();
+void ColorChunk::Awake() {
+    Bind();
 }
 
-void ColorChunk::SetActive(bool active) { gameObject()->SetActive(active); }
+void ColorChunk::Bind() {
+    if (image == nullptr)
+        image = gameObject()->GetComponent<VertexImage>();
+    if (RectTran == nullptr)
+        RectTran = gameObject()->rectTransform();
+    if (RectTran != nullptr)
+        sizeDelta = RectTran->sizeDelta();
+}
+
+void ColorChunk::SetActive(bool active) {
+    gameObject()->SetActive(active);
+}
 
 void ColorChunk::SetColor(const engine::Color& color) {
     Bind();
-    if (image != nullptr) image->SetColor(color);
+    if (image != nullptr)
+        image->SetColor(color);
 }
 
 engine::Color ColorChunk::color() const {
@@ -29,10 +37,13 @@ engine::Color ColorChunk::color() const {
 void ColorChunk::SetSizeDelta(const engine::Vector2& size) {
     Bind();
     sizeDelta = size;
-    if (RectTran != nullptr) RectTran->SetSizeDelta(size);
+    if (RectTran != nullptr)
+        RectTran->SetSizeDelta(size);
 }
 
-void ColorChunk::UpdateHeight(float height) { SetSizeDelta({sizeDelta.x, height}); }
+void ColorChunk::UpdateHeight(float height) {
+    SetSizeDelta({sizeDelta.x, height});
+}
 
 void ColorChunk::SetPosition(const engine::Vector3& position) {
     transform()->SetPosition(position);
@@ -40,12 +51,16 @@ void ColorChunk::SetPosition(const engine::Vector3& position) {
 
 void ColorChunk::SetWaterAnimation(bool isOpen, const std::optional<WaveSetting>& setting) {
     Bind();
-    if (image == nullptr) return;
-    if (isOpen) image->SetConfig(setting);
+    if (image == nullptr)
+        return;
+    if (isOpen)
+        image->SetConfig(setting);
     image->SetOpenAnimation(isOpen);
 }
 
-bool ColorChunk::IsWaveOpen() const { return image != nullptr && image->IsOpenAnimation(); }
+bool ColorChunk::IsWaveOpen() const {
+    return image != nullptr && image->IsOpenAnimation();
+}
 
 void ColorChunk::Reset() {
     SetWaterAnimation(false);

@@ -11,12 +11,12 @@
 namespace engine {
 class FieldReader;
 class RectTransform;
-}
+}  // namespace engine
 
 class VertexImage;
 
 class ColorChunk : public engine::Behaviour {
-public:
+  public:
     VertexImage* image = nullptr;
     engine::RectTransform* RectTran = nullptr;
     engine::Vector2 sizeDelta;
@@ -39,9 +39,9 @@ public:
 
     void Deserialize(engine::FieldReader& r);
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     void Bind();
 };

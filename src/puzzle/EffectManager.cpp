@@ -30,7 +30,8 @@ std::string EffectManager::GetEffectPath(EffectType effectType) {
 engine::Transform* EffectManager::EffectRoot() {
     if (!root_) {
         engine::GameObject* go = engine::GameObject::CreateUI("EffectRoot");
-        if (go == nullptr) return nullptr;
+        if (go == nullptr)
+            return nullptr;
         auto* canvas = go->AddComponent<engine::Canvas>();
         canvas->SetSortingOrder(EffectSortingOrder);
         auto* scaler = go->AddComponent<engine::CanvasScaler>();

@@ -16,7 +16,7 @@ class Transform;
 }  // namespace engine
 
 class EffectManager {
-public:
+  public:
     static constexpr const char* WinPath = "Prefabs/Effect/Win";
     static constexpr const char* WaterFullPath = "Prefabs/Effect/WaterFull";
     static constexpr int EffectSortingOrder = 40;
@@ -31,7 +31,7 @@ public:
     // Effects played so far (for tests and the runner).
     int playedCount() const { return played_; }
 
-private:
+  private:
     EffectManager() = default;
     engine::Transform* EffectRoot();
 

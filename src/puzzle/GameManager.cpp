@@ -1,9 +1,9 @@
 #include "puzzle/GameManager.h"
 
+#include <imgui.h>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <imgui.h>
 
 #include "app/sound/SoundMgr.h"
 #include "core/EventEnum.h"
@@ -12,6 +12,7 @@
 #include "diagnostics/Debuger.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/debuggui/DebugGui.h"
 #include "engine/routine/Routine.h"
 #include "levels/LocalConfigMgr.h"
 #include "puzzle/PuzzleResources.h"
@@ -36,6 +37,9 @@ void GameManager::Awake() {
     EventManager::Add(EventEnum::ResetGame, this, &GameManager::ResetGame);
     EventManager::Add(EventEnum::OpenTestMode, this, &GameManager::SetOpenTestMode);
     EventManager::Add(EventEnum::ResetUndoNum, this, &GameManager::ResetUndoNum);
+    if (auto* gui = engine::DebugGui::Find()) {
+        gui->AddWindow(this, [this] { OnGUI(); });
+    }
 }
 
 void GameManager::OnDestroy() {
@@ -45,9 +49,14 @@ void GameManager::OnDestroy() {
     EventManager::Remove(EventEnum::ResetGame, this, &GameManager::ResetGame);
     EventManager::Remove(EventEnum::OpenTestMode, this, &GameManager::SetOpenTestMode);
     EventManager::Remove(EventEnum::ResetUndoNum, this, &GameManager::ResetUndoNum);
+    if (auto* gui = engine::DebugGui::Find()) {
+        gui->Remove(this);
+    }
 }
 
-void GameManager::Start() { StartCoroutine(OpenRoutine()); }
+void GameManager::Start() {
+    StartCoroutine(OpenRoutine());
+}
 
 engine::Routine GameManager::OpenRoutine() {
     co_await engine::EndOfFrame{};
@@ -101,7 +110,8 @@ void GameManager::EnterLevel(int level, const LevelData& data) {
     AutoLayoutPos(static_cast<int>(CurLevelData.tubes.size()));
     for (size_t i = 0; i < CurLevelData.tubes.size(); ++i) {
         TubeController* tube = TakeTube(i);
-        if (tube == nullptr) continue;
+        if (tube == nullptr)
+            continue;
         tube->gameObject()->SetActive(true);
         tube->SetInfo(CurLevelData.tubes[i], this, static_cast<int32_t>(i));
         tube->SetPosition(positionList[i]);
@@ -123,10 +133,11 @@ TubeController* GameManager::TakeTube(size_t index) {
 
 std::vector<engine::Vector3> GameManager::ComputeLayout(int count, int rowMax, float scale) {
     std::vector<engine::Vector3> out;
-    if (count < 1) return out;
+    if (count < 1)
+        return out;
     auto row = [&](int n, float y) {
-        const float gap = (DesignWidth - TubeWidth * static_cast<float>(n)) /
-                          static_cast<float>(n + 1);
+        const float gap =
+            (DesignWidth - TubeWidth * static_cast<float>(n)) / static_cast<float>(n + 1);
         float x = -DesignWidth / 2 + gap;
         for (int i = 0; i < n; ++i) {
             out.push_back({x * scale, y * scale, 0});
@@ -153,7 +164,8 @@ void GameManager::AutoLayoutPos(int count) {
 // ---- taps --------------------------------------------------------------------------------
 
 void GameManager::TubeClicked(TubeController* tube) {
-    if (tube == nullptr) return;
+    if (tube == nullptr)
+        return;
     if (selectedTube == nullptr) {
         if (tube->SetSelected(true)) {
             selectedTube = tube;
@@ -174,7 +186,8 @@ void GameManager::TubeClicked(TubeController* tube) {
     // A hook may remove itself (or others) while it runs: walk a copy.
     const std::vector<std::function<void()>> hooks = OnSelectTube;
     for (const auto& hook : hooks) {
-        if (hook) hook();
+        if (hook)
+            hook();
     }
 }
 
@@ -201,14 +214,18 @@ void GameManager::AddEmptyTubeNum() {
     CheckIsFinish();
 }
 
-void GameManager::ReduceEmptyTubeNum() { --EmptyTubes; }
+void GameManager::ReduceEmptyTubeNum() {
+    --EmptyTubes;
+}
 
 void GameManager::AddFullTubeNum() {
     ++FullTubes;
     CheckIsFinish();
 }
 
-void GameManager::ReduceFullTubeNum() { --FullTubes; }
+void GameManager::ReduceFullTubeNum() {
+    --FullTubes;
+}
 
 bool GameManager::CheckIsFinish() {
     if (EmptyTubes + FullTubes != expectedTubes_) {
@@ -232,11 +249,15 @@ bool GameManager::CheckIsFinish() {
 
 void GameManager::CheckShowRateView() {
     PlayerGlobalData& player = PlayerGlobalData::Instance();
-    if (player.HasFinishRate()) return;
+    if (player.HasFinishRate())
+        return;
     const ::AppRater rater = ConfigManager::AppRater();
-    if (player.Level() < rater.finish_games) return;
-    if (player.GapDays() < rater.gap_days) return;
-    if (player.HasShowRate() && player.GetLastPopGapPassDays() < rater.last_pop_gap_days) return;
+    if (player.Level() < rater.finish_games)
+        return;
+    if (player.GapDays() < rater.gap_days)
+        return;
+    if (player.HasShowRate() && player.GetLastPopGapPassDays() < rater.last_pop_gap_days)
+        return;
     PuzzleServices::GoToComment();
 }
 
@@ -282,11 +303,13 @@ void GameManager::BackUpStep() {
 }
 
 void GameManager::BackToUpStep() {
-    if (RecordList.empty()) return;
+    if (RecordList.empty())
+        return;
     const RecordData record = RecordList.top();
     RecordList.pop();
     const auto valid = [&](int32_t i) { return i >= 0 && static_cast<size_t>(i) < Tubes.size(); };
-    if (!valid(record.InitTube) || !valid(record.TargetTube)) return;
+    if (!valid(record.InitTube) || !valid(record.TargetTube))
+        return;
     Tubes[static_cast<size_t>(record.TargetTube)]->RemoveColor(record.MatchCount, record.Color);
     Tubes[static_cast<size_t>(record.InitTube)]->ReAddColor(record.MatchCount, record.Color);
 }
@@ -353,7 +376,9 @@ void GameManager::EnterNextLevel() {
     EnterLevel(player.Level());
 }
 
-void GameManager::SetOpenTestMode() { isOpenGUITest = !isOpenGUITest; }
+void GameManager::SetOpenTestMode() {
+    isOpenGUITest = !isOpenGUITest;
+}
 
 // ---- automatic play ----------------------------------------------------------------------------
 
@@ -416,7 +441,8 @@ void GameManager::Level1Hook() {
     if (sumStep == 1) {
         RemoveHook();
         HideHint();
-        if (!Tubes.empty()) Tubes[0]->SetCanClick(true);
+        if (!Tubes.empty())
+            Tubes[0]->SetCanClick(true);
         if (handObj) {
             engine::Object::Destroy(handObj.get());
             handObj.reset();
@@ -427,7 +453,8 @@ void GameManager::Level1Hook() {
         if (Tubes.size() >= 2) {
             Tubes[1]->SetCanClick(true);
             Tubes[0]->SetCanClick(false);
-            if (handObj) handObj->transform()->SetPosition(Tubes[1]->GuidePoint());
+            if (handObj)
+                handObj->transform()->SetPosition(Tubes[1]->GuidePoint());
         }
     }
 }
@@ -458,10 +485,12 @@ void GameManager::JumpToLevel() {
     int value = 0;
     const char* first = Level.data();
     const char* last = Level.data() + Level.size();
-    while (first < last && *first == ' ') ++first;
+    while (first < last && *first == ' ')
+        ++first;
     const auto [ptr, ec] = std::from_chars(first, last, value);
     if (ec == std::errc{} && ptr != first) {
-        if (value <= 0) value = 1;
+        if (value <= 0)
+            value = 1;
         PlayerGlobalData::Instance().SetLevel(value);
         EnterLevel(value);
         EventManager::Trigger(EventEnum::RefreshInfo);
@@ -475,7 +504,9 @@ void GameManager::NextLevelFromOverlay() {
     EventManager::Trigger(EventEnum::RefreshInfo);
 }
 
-void GameManager::SetPourSound(AudioType type) { PlayerGlobalData::Instance().pourWater = type; }
+void GameManager::SetPourSound(AudioType type) {
+    PlayerGlobalData::Instance().pourWater = type;
+}
 
 void GameManager::OnGUI() {
     if (!isOpenGUITest || ImGui::GetCurrentContext() == nullptr) {
@@ -508,10 +539,13 @@ void GameManager::OnGUI() {
     if (ImGui::Button("下一关")) {
         NextLevelFromOverlay();
     }
-    if (ImGui::Button("倒水音效1")) SetPourSound(AudioType::PourWater1);
+    if (ImGui::Button("倒水音效1"))
+        SetPourSound(AudioType::PourWater1);
     ImGui::SameLine();
-    if (ImGui::Button("倒水音效2")) SetPourSound(AudioType::PourWater2);
+    if (ImGui::Button("倒水音效2"))
+        SetPourSound(AudioType::PourWater2);
     ImGui::SameLine();
-    if (ImGui::Button("倒水音效3")) SetPourSound(AudioType::PourWater3);
+    if (ImGui::Button("倒水音效3"))
+        SetPourSound(AudioType::PourWater3);
     ImGui::End();
 }

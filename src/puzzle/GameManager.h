@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "app/sound/AudioType.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
-#include "app/sound/AudioType.h"
 #include "engine/tween/Ease.h"
 #include "levels/LevelData.h"
 #include "puzzle/RecordData.h"
@@ -32,7 +32,7 @@ class Transform;
 class TubeController;
 
 class GameManager : public engine::Behaviour {
-public:
+  public:
     using RecordData = ::RecordData;
 
     static constexpr const char* TubeItemName = "Tube";
@@ -126,12 +126,12 @@ public:
     bool IsWon() const { return won_; }
     int WinCount() const { return winCount_; }
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
-private:
+  private:
     engine::Routine OpenRoutine();
     engine::Routine AutoStepRoutine();
     TubeController* TakeTube(size_t index);
@@ -146,7 +146,7 @@ private:
     int currentLevel_ = 0;
     bool won_ = false;
     int winCount_ = 0;
-    int hookId_ = 0;  // which tutorial hook OnSelectTube holds (0 none, 1, 2)
+    int hookId_ = 0;         // which tutorial hook OnSelectTube holds (0 none, 1, 2)
     int expectedTubes_ = 0;  // tubes of the level, the extra tube included once it is set up
     std::string hintTextId_;
 };

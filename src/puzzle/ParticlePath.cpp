@@ -8,7 +8,8 @@
 #include "engine/core/Transform.h"
 
 void ParticlePath::Awake() {
-    if (PS == nullptr) PS = GetComponent<engine::ParticleSystem>();
+    if (PS == nullptr)
+        PS = GetComponent<engine::ParticleSystem>();
     if (PS != nullptr && !Waypoints.empty()) {
         ApplyLifetime();
         PS->main.simulationSpace = engine::ParticleSystemSimulationSpace::Local;
@@ -25,8 +26,10 @@ void ParticlePath::ApplyLifetime() {
 }
 
 void ParticlePath::Update() {
-    if (!IsApprove || !IsPath || PS == nullptr) return;
-    if (Speed != appliedSpeed_) ApplyLifetime();
+    if (!IsApprove || !IsPath || PS == nullptr)
+        return;
+    if (Speed != appliedSpeed_)
+        ApplyLifetime();
     const int count = PS->particleCount();
     particles_.resize(static_cast<size_t>(count));
     PS->GetParticles(particles_);
@@ -34,14 +37,13 @@ void ParticlePath::Update() {
     const float xScale = transform()->localScale().x;
     for (auto& p : particles_) {
         const float lifetime = p.startLifetime;
-        const int k = static_cast<int>(
-            std::floor((lifetime - p.remainingLifetime) / lifetime * n));
+        const int k = static_cast<int>(std::floor((lifetime - p.remainingLifetime) / lifetime * n));
         if (k < 0 || k >= static_cast<int>(Waypoints.size()) - 1) {
             p.remainingLifetime = 0;
             continue;
         }
-        const engine::Vector3 leg = Waypoints[static_cast<size_t>(k) + 1] -
-                                    Waypoints[static_cast<size_t>(k)];
+        const engine::Vector3 leg =
+            Waypoints[static_cast<size_t>(k) + 1] - Waypoints[static_cast<size_t>(k)];
         p.velocity = leg / Speed / xScale;
     }
     PS->SetParticles(particles_, count);

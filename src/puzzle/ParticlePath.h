@@ -14,7 +14,7 @@ class FieldReader;
 }
 
 class ParticlePath : public engine::Behaviour {
-public:
+  public:
     void Deserialize(engine::FieldReader& r);
 
     bool IsApprove = true;
@@ -23,11 +23,11 @@ public:
     engine::ParticleSystem* PS = nullptr;
     float Speed = 2;
 
-protected:
+  protected:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     void ApplyLifetime();
 
     float appliedSpeed_ = 0;

@@ -1,6 +1,6 @@
 #pragma once
-// Where the puzzle's objects come from: the tube, its liquid segments, the tutorial's hand and
-// the effects are instances of the game's templates ("Prefabs/Item/Tube",
+// Where the puzzle's objects come from (through ResourceMgr): the tube, its liquid segments,
+// the tutorial's hand and the effects are instances of the game's templates ("Prefabs/Item/Tube",
 // "Prefabs/Item/ColorChunk", "Prefabs/Item/Hand", "Prefabs/Effect/...").
 
 #include <string>
@@ -14,7 +14,7 @@ class ColorChunk;
 class TubeController;
 
 class PuzzleResources {
-public:
+  public:
     PuzzleResources() = delete;
 
     static TubeController* LoadTube(engine::Transform* parent);

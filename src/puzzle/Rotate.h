@@ -10,12 +10,12 @@ class FieldReader;
 
 // Turns about the y axis by 100 degrees per second, from where it started.
 class Rotate : public engine::Behaviour {
-public:
+  public:
     void Deserialize(engine::FieldReader& r);
     engine::Quaternion startRotation;
     float yAngle = 0;
 
-protected:
+  protected:
     void Awake() override;
     void Update() override;
 };

@@ -10,10 +10,10 @@ class FieldReader;
 
 // Turns about its own forward axis by `speed` degrees per second while its object is active.
 class RotateSelf : public engine::Behaviour {
-public:
+  public:
     void Deserialize(engine::FieldReader& r);
     float speed = 120;
 
-protected:
+  protected:
     void Update() override;
 };

@@ -33,8 +33,9 @@ namespace {
 // canvas spans 10 of them.
 constexpr float CameraUnitsPerDesignUnit = 10.0f / 1920.0f;
 
-std::string Text(int v) { return std::to_string(v); }
-
+std::string Text(int v) {
+    return std::to_string(v);
+}
 
 }  // namespace
 
@@ -106,11 +107,13 @@ void TubeController::CreateTubeByConfig(const std::vector<int32_t>& data) {
 
     if (curColors == 0) {
         isEmpty = true;
-        if (manager) manager->AddEmptyTubeNum();
+        if (manager)
+            manager->AddEmptyTubeNum();
     }
     if (IsFull()) {
         isFull = true;
-        if (manager) manager->AddFullTubeNum();
+        if (manager)
+            manager->AddFullTubeNum();
     }
 }
 
@@ -165,7 +168,8 @@ Color TubeController::TopColor() const {
 }
 
 bool TubeController::IsCanPour(TubeController* tube) {
-    if (tube == nullptr) return false;
+    if (tube == nullptr)
+        return false;
     if (curColors <= 0 || tube->RemainedChunkNum() <= 0) {
         SetSelected(false);
         return false;
@@ -195,9 +199,11 @@ bool TubeController::IsCanPour(TubeController* tube) {
         record.TargetTube = tube->index;
         record.MatchCount = MatchCount;
         record.Color = top;
-        if (manager) manager->Record(record);
+        if (manager)
+            manager->Record(record);
         tube->isPreAddColor = true;
-        if (!tube->incomingColor_) tube->incomingColor_ = top;
+        if (!tube->incomingColor_)
+            tube->incomingColor_ = top;
         ++tube->incomingPours_;
         return true;
     }
@@ -210,7 +216,8 @@ bool TubeController::CheckCapacity(int32_t colorCount, const Color& color) {
     ZorviFramework::Analytics::SetCrashlyticsCustomKey("targetColorsNum",
                                                        Text(static_cast<int>(colors.size())));
     ZorviFramework::Analytics::SetCrashlyticsCustomKey("targetPriColors", Text(priColors));
-    if (priColors <= 0) return true;
+    if (priColors <= 0)
+        return true;
     if (curColors <= 0) {
         // A pour into this empty tube is already on its way: what comes next must match it.
         if (incomingColor_) {
@@ -218,16 +225,19 @@ bool TubeController::CheckCapacity(int32_t colorCount, const Color& color) {
         }
         return true;
     }
-    if (ChunkNum - priColors < colorCount) return false;
+    if (ChunkNum - priColors < colorCount)
+        return false;
     return ColorEquals(colors[static_cast<size_t>(curColors - 1)], color);
 }
 
 void TubeController::PourColor() {
     TubeController* target = targetTube.get();
-    if (target == nullptr) return;
+    if (target == nullptr)
+        return;
     if (IsFull()) {
         isFull = false;
-        if (manager) manager->ReduceFullTubeNum();
+        if (manager)
+            manager->ReduceFullTubeNum();
     }
     priColors -= MatchCount;
     target->priColors += MatchCount;
@@ -237,8 +247,8 @@ void TubeController::PourColor() {
     bool toRight;
     if (targetX >= pos.x) {
         toRight = true;
-        if (manager && manager->Left && std::fabs(mouthX - manager->Left->position().x) <
-                                            tubeHalfHeight) {
+        if (manager && manager->Left &&
+            std::fabs(mouthX - manager->Left->position().x) < tubeHalfHeight) {
             toRight = false;
         }
     } else {
@@ -259,7 +269,8 @@ void TubeController::AddColor(const Color& color) {
     if (isAddColoring) {
         FinishFillAtOnce();
     }
-    if (curColors < 0 || curColors >= ChunkNum) return;
+    if (curColors < 0 || curColors >= ChunkNum)
+        return;
     const auto slot = static_cast<size_t>(curColors);
     colors[slot] = color;
     if (slot < slots_.size()) {
@@ -270,7 +281,8 @@ void TubeController::AddColor(const Color& color) {
     ++curColors;
     if (isEmpty) {
         isEmpty = false;
-        if (manager) manager->ReduceEmptyTubeNum();
+        if (manager)
+            manager->ReduceEmptyTubeNum();
     }
     colorLerp = 0;
     isAddColoring = true;
@@ -285,7 +297,8 @@ void TubeController::FinishFillAtOnce() {
 }
 
 void TubeController::RemoveColor() {
-    if (curColors <= 0) return;
+    if (curColors <= 0)
+        return;
     --curColors;
     const auto slot = static_cast<size_t>(curColors);
     colors[slot] = ConfigManager::GetColor(0);
@@ -322,9 +335,11 @@ void TubeController::ReAddColor(int32_t count, const Color& color) {
 }
 
 bool TubeController::IsFull() const {
-    if (curColors < ChunkNum) return false;
+    if (curColors < ChunkNum)
+        return false;
     for (size_t i = 1; i < colors.size(); ++i) {
-        if (!ColorEquals(colors[i - 1], colors[i])) return false;
+        if (!ColorEquals(colors[i - 1], colors[i]))
+            return false;
     }
     return true;
 }
@@ -332,13 +347,15 @@ bool TubeController::IsFull() const {
 void TubeController::CheckTubeState() {
     if (curColors == 0) {
         isEmpty = true;
-        if (manager) manager->AddEmptyTubeNum();
+        if (manager)
+            manager->AddEmptyTubeNum();
     } else {
         isEmpty = false;
     }
     if (IsFull()) {
         isFull = true;
-        if (manager) manager->AddFullTubeNum();
+        if (manager)
+            manager->AddFullTubeNum();
     } else {
         isFull = false;
     }
@@ -347,10 +364,13 @@ void TubeController::CheckTubeState() {
 // ---- presentation --------------------------------------------------------------------------
 
 std::vector<float> TubeController::AutoComputeStepAngle(int32_t capacity) {
-    if (capacity == 5) return {90, 85.2f, 78.2f, 71, 63, 55};
-    if (capacity == 4) return {90, 84, 75, 65, 55};
+    if (capacity == 5)
+        return {90, 85.2f, 78.2f, 71, 63, 55};
+    if (capacity == 4)
+        return {90, 84, 75, 65, 55};
     std::vector<float> angles;
-    if (capacity <= 0) return {90};
+    if (capacity <= 0)
+        return {90};
     angles.push_back(90);
     for (int32_t i = 1; i < capacity; ++i) {
         angles.push_back(90 - (35.0f / static_cast<float>(capacity)) * static_cast<float>(i));
@@ -359,7 +379,9 @@ std::vector<float> TubeController::AutoComputeStepAngle(int32_t capacity) {
     return angles;
 }
 
-float TubeController::Scale() const { return manager ? manager->Scale() : 1.0f; }
+float TubeController::Scale() const {
+    return manager ? manager->Scale() : 1.0f;
+}
 
 void TubeController::SetPosition(const Vector3& position) {
     pos = position;
@@ -377,10 +399,13 @@ Vector3 TubeController::GuidePoint() const {
 }
 
 void TubeController::SetCanClick(bool canClick) {
-    if (_image) _image->raycastTarget = canClick;
+    if (_image)
+        _image->raycastTarget = canClick;
 }
 
-bool TubeController::CanClick() const { return _image && _image->raycastTarget; }
+bool TubeController::CanClick() const {
+    return _image && _image->raycastTarget;
+}
 
 bool TubeController::SetSelected(bool isSelected) {
     if (isAddColoring || isPreAddColor || isMoving || isQuatering) {
@@ -406,17 +431,21 @@ void TubeController::OnButtonClick() {
         events != nullptr && events->pressedPointerCount() > 1) {
         return;
     }
-    if (isRotating || isQuatering || isMoving) return;
-    if (manager) manager->TubeClicked(this);
+    if (isRotating || isQuatering || isMoving)
+        return;
+    if (manager)
+        manager->TubeClicked(this);
 }
 
 ColorChunk* TubeController::TopChunk() const {
-    if (curColors <= 0 || static_cast<size_t>(curColors) > slots_.size()) return nullptr;
+    if (curColors <= 0 || static_cast<size_t>(curColors) > slots_.size())
+        return nullptr;
     return slots_[static_cast<size_t>(curColors - 1)];
 }
 
 void TubeController::SetContainerLevel(float z) {
-    if (!TubeChunkParentTran) return;
+    if (!TubeChunkParentTran)
+        return;
     TubeChunkParentTran->SetRotation(engine::Quaternion::identity());
     TubeChunkParentTran->SetLocalScale({5, 1 - z / MaxAngle, 1});
 }
@@ -425,13 +454,15 @@ void TubeController::ApplyTilt(float z) {
     zAngle_ = z;
     transform()->SetLocalEulerAngles({CurRotate.x, CurRotate.y, z});
     SetContainerLevel(z);
-    if (WaterStreamRectTran) WaterStreamRectTran->SetRotation(engine::Quaternion::identity());
+    if (WaterStreamRectTran)
+        WaterStreamRectTran->SetRotation(engine::Quaternion::identity());
 }
 
 // Phase 1: move over the target while tilting to the first step's start angle.
 void TubeController::RotateTube() {
     TubeController* target = targetTube.get();
-    if (target == nullptr || curColors <= 0) return;
+    if (target == nullptr || curColors <= 0)
+        return;
     transform()->SetAsLastSibling();
     rotateLerp = 0;
     rotateStart = Angles[static_cast<size_t>(curColors)];
@@ -456,9 +487,9 @@ void TubeController::OnApproachRotated() {
     if (WaterStreamImg && target != nullptr) {
         WaterStreamImg->SetColor(TopColor());
         if (WaterStreamRectTran) {
-            const float below = target->curColors == 0
-                                    ? target->BottomBorderHeight
-                                    : target->colorChunkHeight * static_cast<float>(target->curColors);
+            const float below = target->curColors == 0 ? target->BottomBorderHeight
+                                                       : target->colorChunkHeight *
+                                                             static_cast<float>(target->curColors);
             const float height = target->rectSizeData.y + TopTubeOffset - below;
             WaterStreamRectTran->SetSizeDelta({WaterStreamRectTran->sizeDelta().x, height});
         }
@@ -475,7 +506,8 @@ void TubeController::OnApproachRotated() {
 }
 
 void TubeController::OnReturnRotated(const Vector3& destination) {
-    if (moveTween_) moveTween_->Kill();
+    if (moveTween_)
+        moveTween_->Kill();
     isMoving = false;
     transform()->SetPosition(destination);
     zAngle_ = 0;
@@ -493,17 +525,21 @@ void TubeController::OnReturnRotated(const Vector3& destination) {
 }
 
 void TubeController::OnIncomingPourEnded() {
-    if (incomingPours_ > 0) --incomingPours_;
+    if (incomingPours_ > 0)
+        --incomingPours_;
     if (incomingPours_ == 0) {
         incomingColor_.reset();
-        if (!isAddColoring) isPreAddColor = false;
+        if (!isAddColoring)
+            isPreAddColor = false;
     }
 }
 
 void TubeController::KillTweens() {
     engine::Tweens::Kill(transform());
-    if (moveTween_) moveTween_->Kill();
-    if (rotateTween_) rotateTween_->Kill();
+    if (moveTween_)
+        moveTween_->Kill();
+    if (rotateTween_)
+        rotateTween_->Kill();
     moveTween_.reset();
     rotateTween_.reset();
     isMoving = false;
@@ -513,7 +549,8 @@ void TubeController::KillTweens() {
 void TubeController::MoveTo(const Vector3& destination, float duration, bool liftEase) {
     isMoving = true;
     moveTween_ = engine::DOMove(transform(), destination, duration);
-    if (liftEase && manager != nullptr) moveTween_->SetEase(manager->EaseTween);
+    if (liftEase && manager != nullptr)
+        moveTween_->SetEase(manager->EaseTween);
     moveTween_->OnComplete([this] { isMoving = false; });
 }
 
@@ -536,14 +573,16 @@ void TubeController::OnRotateEnd() {
     }
     isRotating = false;
     RemoveColor();
-    if (WaterStreamImg) WaterStreamImg->gameObject()->SetActive(false);
+    if (WaterStreamImg)
+        WaterStreamImg->gameObject()->SetActive(false);
     if (TubeController* target = targetTube.get()) {
         target->OnIncomingPourEnded();
     }
 
     const float scale = Scale();
     Vector3 destination = pos;
-    if (pourToRight_) destination += Vector3{rectSizeData.x * scale, 0, 0};
+    if (pourToRight_)
+        destination += Vector3{rectSizeData.x * scale, 0, 0};
     const float distance = Vector3::Distance(transform()->position(), destination) /
                            std::max(scale, 1e-6f) * CameraUnitsPerDesignUnit;
     const float d = (distance / MoveSpeed + std::fabs(zAngle_) / PourSpeed) * 0.5f;
@@ -554,14 +593,16 @@ void TubeController::OnRotateEnd() {
 }
 
 void TubeController::Update() {
-    if (!isGaming) return;
+    if (!isGaming)
+        return;
     const float dt = engine::Time::deltaTime();
 
     if (isRotating) {
         TubeController* target = targetTube.get();
         if (isAddColor) {
             isAddColor = false;
-            if (target) target->AddColor(TopColor());
+            if (target)
+                target->AddColor(TopColor());
         }
         rotateLerp += dt * Speed;
         if (rotateLerp < 1) {
@@ -597,7 +638,8 @@ void TubeController::Update() {
             }
             if (curColors == 0 && !isEmpty) {
                 isEmpty = true;
-                if (manager) manager->AddEmptyTubeNum();
+                if (manager)
+                    manager->AddEmptyTubeNum();
             }
         }
     }
@@ -607,7 +649,8 @@ void TubeController::Update() {
         ColorChunk* top = TopChunk();
         if (colorLerp > 1) {
             isAddColoring = false;
-            if (!HasIncomingPour()) isPreAddColor = false;
+            if (!HasIncomingPour())
+                isPreAddColor = false;
             colorLerp = 1;
             if (top) {
                 top->UpdateHeight(colorChunkHeight);
@@ -623,17 +666,20 @@ void TubeController::Update() {
 void TubeController::LateUpdate() {}
 
 void TubeController::OnAddColorEnd() {
-    if (!IsFull()) return;
+    if (!IsFull())
+        return;
     isFull = true;
-    if (manager) manager->AddFullTubeNum();
+    if (manager)
+        manager->AddFullTubeNum();
     Debuger::LogFormat("{0} => 水倒满了", index);
     const float y = TubeChunkParentTran ? TubeChunkParentTran->position().y : pos.y;
-    EffectManager::Instance().PlayEffect(EffectType::WaterFull, AudioType::None,
-                                         {topPos.x, y, 0});
+    EffectManager::Instance().PlayEffect(EffectType::WaterFull, AudioType::None, {topPos.x, y, 0});
     PlayerGlobalData::Instance().OpenVirbation();
 }
 
-void TubeController::OnDestroy() { KillTweens(); }
+void TubeController::OnDestroy() {
+    KillTweens();
+}
 
 void TubeController::Deserialize(engine::FieldReader& r) {
     r.ReadRef("ContentRect", ContentRect);

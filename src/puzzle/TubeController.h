@@ -31,7 +31,7 @@ class ColorChunk;
 class GameManager;
 
 class TubeController : public engine::Behaviour, public engine::IPointerClickHandler {
-public:
+  public:
     // ---- contents -----------------------------------------------------------------------
     int32_t ChunkNum = 5;
     std::vector<engine::Color> colors;
@@ -123,7 +123,9 @@ public:
     // Tilt angles per fill level, entry 0 (empty) first.
     static std::vector<float> AutoComputeStepAngle(int32_t capacity);
     bool SetSelected(bool isSelected);
-    void SetSelectedAtOnce(bool isSelected);  // placed there without animation
+    // Placed at the lifted or the rest position at once, without animation.
+    void SetPosition(bool isSelected) { SetSelectedAtOnce(isSelected); }
+    void SetSelectedAtOnce(bool isSelected);
     void SetPosition(const engine::Vector3& position);
     void SetCanClick(bool canClick);
     bool CanClick() const;
@@ -144,13 +146,13 @@ public:
     // Colours are equal when the sum of the squares of their component differences is tiny.
     static bool ColorEquals(const engine::Color& a, const engine::Color& b);
 
-protected:
+  protected:
     void Awake() override;
     void Update() override;
     void LateUpdate() override;
     void OnDestroy() override;
 
-private:
+  private:
     void RotateTube();
     void OnRotateEnd();
     void OnAddColorEnd();

@@ -14,14 +14,12 @@ struct WaveSetting {
     // The wave a segment uses when it is given none.
     static WaveSetting Default() { return WaveSetting{}; }
 
-
     // Height of the surface above the segment's top at column edge `column`, at time `t`
     // seconds.
     float SurfaceOffset(int column, float t) const {
         constexpr float TwoPi = 6.28318530717958647692f;
-        return Amplitude *
-               std::sin(TwoPi * (t / Period - static_cast<float>(column) /
-                                                  (PointConcetration * WaveLength)));
+        return Amplitude * std::sin(TwoPi * (t / Period - static_cast<float>(column) /
+                                                              (PointConcetration * WaveLength)));
     }
 
     bool operator==(const WaveSetting&) const = default;

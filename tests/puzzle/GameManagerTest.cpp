@@ -6,12 +6,12 @@
 #include "PuzzleFixture.h"
 #include "core/EventEnum.h"
 #include "core/EventManager.h"
+#include "engine/core/RectTransform.h"
+#include "engine/ui/Graphic.h"
 #include "services/analytics/Analytics.h"
 #include "storage/PlayerGlobalData.h"
 #include "ui/framework/PageMgr.h"
 #include "ui/pages/ResultView.h"
-#include "engine/ui/Graphic.h"
-#include "engine/core/RectTransform.h"
 
 namespace puzzle_test {
 namespace {
@@ -44,7 +44,8 @@ TEST_P(Layout, RowsAreSpacedEvenlyAndCentred) {
         EXPECT_NEAR(pos[begin].x + pos[begin + n - 1].x + 130, 0, 1e-3f);
     };
     checkRow(0, firstRow);
-    if (count > firstRow) checkRow(firstRow, count - firstRow);
+    if (count > firstRow)
+        checkRow(firstRow, count - firstRow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, Layout,
@@ -66,14 +67,16 @@ TEST(LayoutScale, ScalesEveryDistanceAndLaysOutNothingForNoTubes) {
 std::vector<int>* g_undoLeft = nullptr;
 std::vector<bool>* g_canAdd = nullptr;
 void OnUndoLeft(int n) {
-    if (g_undoLeft) g_undoLeft->push_back(n);
+    if (g_undoLeft)
+        g_undoLeft->push_back(n);
 }
 void OnCanAdd(bool b) {
-    if (g_canAdd) g_canAdd->push_back(b);
+    if (g_canAdd)
+        g_canAdd->push_back(b);
 }
 
 class Controller : public PuzzleWorld {
-protected:
+  protected:
     void SetUp() override {
         PuzzleWorld::SetUp();
         g_undoLeft = &undoLeft;
@@ -134,7 +137,8 @@ TEST_F(Controller, UndoStopsWhenEveryMoveHasBeenUndone) {
     Move(1, 2);  // red onto red
     EXPECT_EQ(Contents(2), (Ids{Red, Red, 0, 0}));
     EXPECT_EQ(manager->EmptyTubes, 1);
-    for (int i = 0; i < 3; ++i) EventManager::Trigger(EventEnum::BackUpStep);
+    for (int i = 0; i < 3; ++i)
+        EventManager::Trigger(EventEnum::BackUpStep);
     logs.clear();
     EventManager::Trigger(EventEnum::BackUpStep);
     EXPECT_TRUE(Logged("没有可返回的步骤"));
@@ -149,7 +153,8 @@ TEST_F(Controller, RestartIsRefusedBeforeTheFirstPourAndResetsTheLevelAfterIt) {
     manager->EnterLevel(12);
     Frames(1);
     std::vector<Ids> start;
-    for (size_t i = 0; i < manager->Tubes.size(); ++i) start.push_back(Contents(static_cast<int>(i)));
+    for (size_t i = 0; i < manager->Tubes.size(); ++i)
+        start.push_back(Contents(static_cast<int>(i)));
     logs.clear();
     EventManager::Trigger(EventEnum::ResetGame);
     EXPECT_TRUE(Logged("没有步骤，不执行重置操作"));
@@ -160,7 +165,8 @@ TEST_F(Controller, RestartIsRefusedBeforeTheFirstPourAndResetsTheLevelAfterIt) {
     ASSERT_NE(Contents(first[1]), start[static_cast<size_t>(first[1])]);
     EventManager::Trigger(EventEnum::ResetGame);
     Frames(1);
-    for (size_t i = 0; i < start.size(); ++i) EXPECT_EQ(Contents(static_cast<int>(i)), start[i]) << i;
+    for (size_t i = 0; i < start.size(); ++i)
+        EXPECT_EQ(Contents(static_cast<int>(i)), start[i]) << i;
     EXPECT_EQ(manager->excuteStep, 0);
     EXPECT_EQ(manager->sumStep, 0);
     EXPECT_TRUE(manager->RecordList.empty());
@@ -245,7 +251,8 @@ TEST_F(Controller, PlayingToTheWinByTapsAdvancesTheLevelAndOpensTheResult) {
     Enter(MakeLevel({{Blue, Red}, {Red, Blue}, {0, 0}}), 7);
     auto sent = [](const char* name) {
         int n = 0;
-        for (const auto& e : Analytics::SentEvents()) n += e.name == name;
+        for (const auto& e : Analytics::SentEvents())
+            n += e.name == name;
         return n;
     };
     EXPECT_EQ(sent("level_start"), 0) << "the level clock starts at the first pour";
@@ -312,14 +319,17 @@ TEST_F(Controller, DebugJumpParsesTheLevelNumber) {
         const char* text;
         int expect;  // 0: no jump
     };
-    for (const Case c : {Case{"12", 12}, Case{"0", 1}, Case{"-4", 1}, Case{"abc", 0}, Case{"", 0}}) {
+    for (const Case c :
+         {Case{"12", 12}, Case{"0", 1}, Case{"-4", 1}, Case{"abc", 0}, Case{"", 0}}) {
         PlayerGlobalData::Instance().SetLevel(5);
         manager->Level = c.text;
         logs.clear();
         manager->JumpToLevel();
         EXPECT_TRUE(Logged("跳转关卡")) << c.text;
         EXPECT_EQ(PlayerGlobalData::Instance().Level(), c.expect == 0 ? 5 : c.expect) << c.text;
-        if (c.expect != 0) EXPECT_EQ(manager->CurrentLevel(), c.expect) << c.text;
+        if (c.expect != 0) {
+            EXPECT_EQ(manager->CurrentLevel(), c.expect) << c.text;
+        }
     }
 }
 
@@ -333,10 +343,12 @@ TEST_F(Controller, AutomaticPlayReplaysTheStoredSolutionToTheWin) {
     manager->AutoStep();
     EXPECT_TRUE(manager->IsAutoSteping);
     EXPECT_EQ(manager->excuteStep, 0) << "restarted";
-    for (int i = 0; i < 60 * 120 && !manager->IsWon(); ++i) Frames(1);
+    for (int i = 0; i < 60 * 120 && !manager->IsWon(); ++i)
+        Frames(1);
     EXPECT_TRUE(manager->IsWon());
     EXPECT_EQ(manager->excuteStep, static_cast<int>(manager->CurLevelData.steps.size()));
-    for (int i = 0; i < 60 * 3 && manager->IsAutoSteping; ++i) Frames(1);
+    for (int i = 0; i < 60 * 3 && manager->IsAutoSteping; ++i)
+        Frames(1);
     EXPECT_FALSE(manager->IsAutoSteping);
 }
 

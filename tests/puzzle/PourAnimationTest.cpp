@@ -14,7 +14,7 @@ namespace {
 using Ids = std::vector<int>;
 
 class PourAnimation : public PuzzleWorld {
-protected:
+  protected:
     // Lifts `from`, taps `to`, and runs until the pour is over, noting the frames at which
     // the target's segment count changed and the angles the source went through.
     void Pour(int from, int to) {
@@ -36,7 +36,8 @@ protected:
                 last = Tube(to).curColors;
                 arrivals.push_back(frame);
             }
-            if (!manager->IsAnimationing()) break;
+            if (!manager->IsAnimationing())
+                break;
         }
     }
     std::vector<int> arrivals;
@@ -103,8 +104,10 @@ TEST_F(PourAnimation, CompleteTubeLeavesFullCountAtOnceAndTargetEntersItWhenFill
     int sourceEmptyFrame = -1, targetFullFrame = -1;
     for (int frame = 0; frame < 900 && manager->IsAnimationing(); ++frame) {
         Frames(1);
-        if (sourceEmptyFrame < 0 && Tube(0).isEmpty) sourceEmptyFrame = frame;
-        if (targetFullFrame < 0 && Tube(1).isFull) targetFullFrame = frame;
+        if (sourceEmptyFrame < 0 && Tube(0).isEmpty)
+            sourceEmptyFrame = frame;
+        if (targetFullFrame < 0 && Tube(1).isFull)
+            targetFullFrame = frame;
     }
     EXPECT_GT(sourceEmptyFrame, 100) << "empty only at the end of the last tilt step";
     EXPECT_GE(targetFullFrame, sourceEmptyFrame - 2);
@@ -115,7 +118,8 @@ TEST_F(PourAnimation, CompleteTubeLeavesFullCountAtOnceAndTargetEntersItWhenFill
 }
 
 TEST_F(PourAnimation, SourceByTheLeftEdgeTiltsLeftEvenTowardsATubeOnItsRight) {
-    Enter(MakeLevel({{0, 0, 0, Red}, {0, 0, 0, 0}, {0, 0, 0, Blue}, {0, 0, 0, 0}, {0, 0, Green, Yellow}}));
+    Enter(MakeLevel(
+        {{0, 0, 0, Red}, {0, 0, 0, 0}, {0, 0, 0, Blue}, {0, 0, 0, 0}, {0, 0, Green, Yellow}}));
     manager->TubeClicked(&Tube(0));
     Settle();
     manager->TubeClicked(&Tube(1));
@@ -139,14 +143,16 @@ TEST_F(PourAnimation, TubeThatIsFillingOrAwaitingAPourDoesNotLift) {
     Settle();
     manager->TubeClicked(&Tube(1));
     EXPECT_FALSE(Tube(1).SetSelected(true)) << "a pour into it is pending";
-    for (int i = 0; i < 600 && !Tube(1).isAddColoring; ++i) Frames(1);
+    for (int i = 0; i < 600 && !Tube(1).isAddColoring; ++i)
+        Frames(1);
     ASSERT_TRUE(Tube(1).isAddColoring);
     EXPECT_FALSE(Tube(1).SetSelected(true)) << "it is filling";
     // Between the segments of one pour it stays marked as receiving.
     bool liftable = false;
     while (manager->IsAnimationing()) {
         Frames(1);
-        if (Tube(0).isRotating && !Tube(1).isPreAddColor) liftable = true;
+        if (Tube(0).isRotating && !Tube(1).isPreAddColor)
+            liftable = true;
     }
     EXPECT_FALSE(liftable);
     EXPECT_TRUE(Tube(1).SetSelected(true)) << "once the pour is over it lifts again";

@@ -1,9 +1,9 @@
 #include "PuzzleFixture.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
-#include <unistd.h>
 
 #include "diagnostics/Debuger.h"
 #include "engine/core/RectTransform.h"
@@ -95,14 +95,16 @@ void PuzzleWorld::TearDown() {
 }
 
 void PuzzleWorld::Frames(int n) {
-    for (int i = 0; i < n; ++i) engine_->Tick();
+    for (int i = 0; i < n; ++i)
+        engine_->Tick();
 }
 
 void PuzzleWorld::Settle(float seconds) {
     const int maxFrames = static_cast<int>(seconds * 60);
     for (int i = 0; i < maxFrames; ++i) {
         engine_->Tick();
-        if (!manager->IsAnimationing() && engine::Tweens::playingCount() == 0) return;
+        if (!manager->IsAnimationing() && engine::Tweens::playingCount() == 0)
+            return;
     }
 }
 
@@ -149,7 +151,8 @@ std::vector<int> PuzzleWorld::Contents(int i) const {
 
 bool PuzzleWorld::Logged(const std::string& text) const {
     for (const auto& l : logs) {
-        if (l.find(text) != std::string::npos) return true;
+        if (l.find(text) != std::string::npos)
+            return true;
     }
     return false;
 }

@@ -33,7 +33,7 @@ LevelData MakeLevel(std::vector<std::vector<int32_t>> tubes,
                     std::vector<std::array<int32_t, 2>> steps = {});
 
 class PuzzleWorld : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

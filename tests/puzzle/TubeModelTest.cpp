@@ -66,7 +66,8 @@ TEST_P(TiltAngles, OneEntryPerFillLevelFromEmpty) {
     const auto& c = GetParam();
     const std::vector<float> got = TubeController::AutoComputeStepAngle(c.capacity);
     ASSERT_EQ(got.size(), c.angles.size());
-    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.angles[i], 0.01f) << i;
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_NEAR(got[i], c.angles[i], 0.01f) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Capacities, TiltAngles,

@@ -49,17 +49,18 @@ TEST(ClipGeometry, TriangleIsCutToTheConvexShapeWhateverItsWinding) {
         std::array<Vector2, 3> tri;
         float area;
     };
-    for (const Case& c : {Case{{Vector2{2, 2}, Vector2{8, 2}, Vector2{2, 8}}, 18},   // inside
-                          Case{{Vector2{2, 2}, Vector2{2, 8}, Vector2{8, 2}}, 18},   // clockwise
-                          Case{{Vector2{-10, 0}, Vector2{20, 0}, Vector2{-10, 30}}, 100},  // covers
-                          Case{{Vector2{20, 20}, Vector2{30, 20}, Vector2{20, 30}}, 0}}) {  // outside
+    for (const Case& c :
+         {Case{{Vector2{2, 2}, Vector2{8, 2}, Vector2{2, 8}}, 18},          // inside
+          Case{{Vector2{2, 2}, Vector2{2, 8}, Vector2{8, 2}}, 18},          // clockwise
+          Case{{Vector2{-10, 0}, Vector2{20, 0}, Vector2{-10, 30}}, 100},   // covers
+          Case{{Vector2{20, 20}, Vector2{30, 20}, Vector2{20, 30}}, 0}}) {  // outside
         const auto piece = VertexImage::ClipTriangle(c.tri, square);
         EXPECT_NEAR(std::fabs(Area(piece)), c.area, 1e-3f);
     }
 }
 
 class SegmentMesh : public PuzzleWorld {
-protected:
+  protected:
     VertexImage* MakeImage(Vector2 size) {
         engine::GameObject* go = engine::GameObject::CreateUI("Segment", canvas);
         go->rectTransform()->SetPivot({0.5f, 0});
@@ -153,7 +154,7 @@ TEST_F(SegmentMesh, SegmentInsideATurnedTubeIsCutToTheGlass) {
 // ---- the hit tester ------------------------------------------------------------------------
 
 class HitTest : public PuzzleWorld {
-protected:
+  protected:
     engine::Image* Box(const char* name, Vector2 at, Vector2 size, bool target = true) {
         engine::GameObject* go = engine::GameObject::CreateUI(name, canvas);
         go->rectTransform()->SetSizeDelta(size);

@@ -79,6 +79,9 @@ int SdlPlatform::FingerPointer(long long finger, bool release) {
 void SdlPlatform::PumpEvents(std::vector<PlatformEvent>& out) {
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
+        if (observer_ && observer_(e) && e.type != SDL_QUIT) {
+            continue;
+        }
         PlatformEvent ev;
         switch (e.type) {
             case SDL_QUIT:

@@ -2,6 +2,7 @@
 // Windowed play: a resizable portrait window with an SDL renderer. Mouse and touch become
 // pointer events (the mouse is pointer -1, fingers count from 0), typed text becomes Text
 // events, key presses Key events and closing the window a Quit event.
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -12,6 +13,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+union SDL_Event;
 
 namespace engine {
 
@@ -29,6 +31,12 @@ class SdlPlatform : public Platform {
 
     Renderer& renderer() { return *renderer_; }
     void Present();
+    SDL_Window* window() const { return window_; }
+
+    // Sees every window event before it becomes a PlatformEvent; returning true keeps the
+    // event from the game (a quit is always passed on). Empty: no observer.
+    using EventObserver = std::function<bool(const SDL_Event&)>;
+    void SetEventObserver(EventObserver observer) { observer_ = std::move(observer); }
 
   private:
     SdlPlatform() = default;
@@ -40,6 +48,7 @@ class SdlPlatform : public Platform {
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     std::unordered_map<long long, int> fingers_;
+    EventObserver observer_;
 };
 
 }  // namespace engine

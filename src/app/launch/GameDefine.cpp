@@ -85,8 +85,7 @@ float GameDefine::ScaleWithWidth() {
 }
 
 bool GameDefine::IsNetworkAvail() {
-    return engine::Application::internetReachability() !=
-           engine::NetworkReachability::NotReachable;
+    return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
 }
 
 void GameDefine::Refresh() {

@@ -6,10 +6,14 @@
 #include "app/launch/LaunchComponents.h"
 #include "app/launch/LoadingMgr.h"
 #include "app/launch/SceneLoader.h"
+#include "core/CoreComponents.h"
 #include "core/EventEnum.h"
 #include "core/EventManager.h"
 #include "engine/backend/headless/ScriptRegistry.h"
 #include "engine/platform/Application.h"
+#include "puzzle/PuzzleComponents.h"
+#include "ui/components/UIFrameworkComponents.h"
+#include "ui/pages/PageComponents.h"
 
 namespace {
 
@@ -34,8 +38,16 @@ void OnRemoteConfigActivedHeard() {
 
 }  // namespace
 
-bool GameStartup::LoadFirstScene(engine::ScriptRegistry* registry) {
+void GameStartup::RegisterGameComponents() {
+    RegisterCoreComponents();
+    RegisterUIFrameworkComponents();
+    RegisterPuzzleComponents();
+    RegisterPageComponents();
     RegisterLaunchComponents();
+}
+
+bool GameStartup::LoadFirstScene(engine::ScriptRegistry* registry) {
+    RegisterGameComponents();
     // Registered first, so that the runner hears every publication.
     if (registry != nullptr) {
         RegisterRunner(*registry);
@@ -65,8 +77,7 @@ void GameStartup::RegisterRunner(engine::ScriptRegistry& registry) {
         return j;
     });
     registry.AddCommand(
-        "network", "network on|off",
-        [](const std::vector<std::string>& args, std::string& error) {
+        "network", "network on|off", [](const std::vector<std::string>& args, std::string& error) {
             if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) {
                 error = "network needs on or off";
                 return false;

@@ -1,6 +1,7 @@
 #pragma once
-// How the executable starts the game: the launch components are registered and the first
-// scene ("Scenes/Launch") is loaded, whose launch component runs the launch sequence at once.
+// How the executable starts the game: every game component type is registered for the
+// templates, then the first scene ("Scenes/Launch") is loaded, whose launch component runs the
+// launch sequence at once.
 //
 // With a runner registry it also teaches the headless runner the launch:
 //   state key "launch": {"scene", "steps" (the launch steps done, in order),
@@ -18,6 +19,9 @@ class GameStartup {
     static constexpr const char* cfg_FirstScene = "Launch";
 
     GameStartup() = delete;
+
+    // The template type names of every game component (again is harmless).
+    static void RegisterGameComponents();
 
     // False (logged) when the first scene cannot be loaded.
     static bool LoadFirstScene(engine::ScriptRegistry* registry);

@@ -13,6 +13,7 @@
 #include "services/remoteconfig/ConfigManager.h"
 #include "storage/PlayerGlobalData.h"
 #include "ui/framework/PageMgr.h"
+#include "ui/pages/BackgroundView.h"
 
 LaunchServices LaunchServices::Defaults() {
     LaunchServices s;
@@ -22,11 +23,7 @@ LaunchServices LaunchServices::Defaults() {
     s.initGameLog = [] { ZorviFramework::GameLog::InitGameLog(); };
     s.initCheatLogReporter = [] { pending::CheatController::InitCheatLogReporter(); };
     s.startSocialService = [] { pending::FBService::StartService(); };
-    s.showBackgroundPage = [] {
-        // The background page is not in the build yet; the game page draws its own backdrop.
-        Debuger::LogWarning(pending::cfg_LogTag, std::string("PageMgr.ShowPage<BackgroundView>: ") +
-                                                     pending::cfg_NotAvailable);
-    };
+    s.showBackgroundPage = [] { PageMgr::ShowPage<BackgroundView>(); };
     s.systemLanguage = [] { return engine::Application::systemLanguage(); };
     s.setLanguage = [](LanguageType type) { PlayerGlobalData::Instance().SetLanguage(type); };
     s.initSound = [](engine::Transform* parent) { SoundMgr::Instance().Init(parent); };
@@ -37,8 +34,9 @@ LaunchServices LaunchServices::Defaults() {
         }
     };
     s.showGamePage = [] {
-        // Until the game page is in the build, the puzzle's own screen hosts the level
-        // controller (and teaches the headless runner the puzzle's commands and state).
+        // The puzzle's own screen hosts the level controller (and teaches the headless runner
+        // the puzzle's commands, automatic play included) until automatic play works with the
+        // level controller on the game page; then this becomes PageMgr::ShowPage<GameView>().
         PuzzleHost::Create(engine::ScriptRegistry::Current());
     };
     s.loadTables = [] { TableMgr::GetInstance().DoLoadTables(); };

@@ -19,38 +19,38 @@ struct LaunchServices {
     using ConfigCallback = std::function<void(bool success, const std::string& text)>;
 
     // ---- when the launch component is created -----------------------------------------
-    std::function<void(bool)> setDebugLog;         // Debuger.EnableLog
-    std::function<void(int)> setTargetFrameRate;   // Application.targetFrameRate
-    Callback keepScreenOn;                         // Screen.sleepTimeout = NeverSleep
-    Callback initGameLog;                          // GameLog.InitGameLog
-    Callback initCheatLogReporter;                 // CheatController.InitCheatLogReporter
-    Callback startSocialService;                   // FBService.StartService
-    Callback showBackgroundPage;                   // PageMgr.ShowPage<BackgroundView>
+    std::function<void(bool)> setDebugLog;                   // Debuger.EnableLog
+    std::function<void(int)> setTargetFrameRate;             // Application.targetFrameRate
+    Callback keepScreenOn;                                   // Screen.sleepTimeout = NeverSleep
+    Callback initGameLog;                                    // GameLog.InitGameLog
+    Callback initCheatLogReporter;                           // CheatController.InitCheatLogReporter
+    Callback startSocialService;                             // FBService.StartService
+    Callback showBackgroundPage;                             // PageMgr.ShowPage<BackgroundView>
     std::function<engine::SystemLanguage()> systemLanguage;  // Application.systemLanguage
     std::function<void(LanguageType)> setLanguage;           // PlayerGlobalData.SetLanguage
     std::function<void(engine::Transform*)> initSound;       // SoundMgr.Init
-    Callback initUserData;                         // PlayerGlobalData.InitUserData
-    Callback initLevelStore;                       // LocalConfigMgr.InitConfig
-    Callback showGamePage;                         // PageMgr.ShowPage<GameView>
-    Callback loadTables;                           // TableMgr.DoLoadTables
-    Callback loadMusic;                            // SoundMgr.DoLoadMusic
-    Callback initCheatConsole;                     // CheatController.Initialize
-    Callback subscribeDynamicLink;                 // Share.OnDynamicLink to the deep-link event
+    Callback initUserData;                                   // PlayerGlobalData.InitUserData
+    Callback initLevelStore;                                 // LocalConfigMgr.InitConfig
+    Callback showGamePage;                                   // PageMgr.ShowPage<GameView>
+    Callback loadTables;                                     // TableMgr.DoLoadTables
+    Callback loadMusic;                                      // SoundMgr.DoLoadMusic
+    Callback initCheatConsole;                               // CheatController.Initialize
+    Callback subscribeDynamicLink;  // Share.OnDynamicLink to the deep-link event
 
     // ---- just before the first frame ---------------------------------------------------
-    Callback initAssetLoader;                      // WaterAssetLoader.Init
-    std::function<void(Callback)> initFirebase;    // FirebaseUtil.InitFirebase
+    Callback initAssetLoader;                    // WaterAssetLoader.Init
+    std::function<void(Callback)> initFirebase;  // FirebaseUtil.InitFirebase
 
     // ---- every frame and later ---------------------------------------------------------
-    std::function<bool()> isInternetReachable;     // Application.internetReachability
-    Callback initCdnConfig;                        // WaterAssetLoader.InitCDNConfig
+    std::function<bool()> isInternetReachable;       // Application.internetReachability
+    Callback initCdnConfig;                          // WaterAssetLoader.InitCDNConfig
     std::function<void(Callback)> initRemoteConfig;  // FirebaseUtil.InitRemoteConfig
     std::function<void(float)> updatePages;          // PageMgr.Update
     // WaterAssetLoader.LoadConfig (no progress report).
     std::function<void(const std::string& url, ConfigCallback)> loadConfig;
-    std::function<int()> playerLevel;              // PlayerGlobalData.Level
-    std::function<int()> gateLevel;                // remote "gate_level", default 100
-    Callback checkIsNeedUpdate;                    // LocalConfigMgr.CheckIsNeedUpdate
+    std::function<int()> playerLevel;  // PlayerGlobalData.Level
+    std::function<int()> gateLevel;    // remote "gate_level", default 100
+    Callback checkIsNeedUpdate;        // LocalConfigMgr.CheckIsNeedUpdate
 
     // The table of this build.
     static LaunchServices Defaults();

@@ -5,13 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "diagnostics/GameLog.h"
+#include "diagnostics/Debuger.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/resources/Resources.h"
-#include "engine/routine/RoutineScheduler.h"
 #include "engine/resources/Template.h"
+#include "engine/routine/RoutineScheduler.h"
 
 namespace {
 
@@ -30,23 +30,23 @@ SceneLoader::State& SceneLoader::GetState() {
 
 bool SceneLoader::ReadScene(const std::string& sceneName, std::vector<nlohmann::json>& objects) {
     if (sceneName.empty() || sceneName.find("..") != std::string::npos) {
-        ZorviFramework::GameLog::LogError(kLogTag, "not a scene name: \"" + sceneName + "\"");
+        Debuger::LogError(kLogTag, "not a scene name: \"" + sceneName + "\"");
         return false;
     }
     const std::optional<nlohmann::json> doc = engine::Resources::LoadJson(ResourcePath(sceneName));
     if (!doc) {
-        ZorviFramework::GameLog::LogError(kLogTag, "no scene " + ResourcePath(sceneName));
+        Debuger::LogError(kLogTag, "no scene " + ResourcePath(sceneName));
         return false;
     }
     if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
-        ZorviFramework::GameLog::LogError(
+        Debuger::LogError(
             kLogTag, ResourcePath(sceneName) + " is not a scene: it needs an array \"objects\"");
         return false;
     }
     objects.clear();
     for (const nlohmann::json& object : (*doc)["objects"]) {
         if (!object.is_object() || !object.contains("name") || !object["name"].is_string()) {
-            ZorviFramework::GameLog::LogError(
+            Debuger::LogError(
                 kLogTag, ResourcePath(sceneName) + ": every entry of \"objects\" needs a \"name\"");
             return false;
         }
@@ -60,18 +60,24 @@ engine::Transform* SceneLoader::Build(const nlohmann::json& object, const std::s
     return go != nullptr ? go->transform() : nullptr;
 }
 
-void SceneLoader::UnloadOthers(const std::vector<engine::Handle<engine::Transform>>& keep) {
-    engine::Engine* engine = engine::Engine::Current();
-    if (engine == nullptr) {
-        return;
+std::vector<engine::Handle<engine::Transform>> SceneLoader::CurrentSceneRoots() {
+    std::vector<engine::Handle<engine::Transform>> roots;
+    if (engine::Engine* engine = engine::Engine::Current()) {
+        for (engine::Transform* root : engine->scene().roots()) {
+            if (!root->gameObject()->persistent()) {
+                roots.emplace_back(root);
+            }
+        }
     }
-    // Copy: destroying is deferred, but be safe against the list changing while walking it.
-    const std::vector<engine::Transform*> roots = engine->scene().roots();
-    for (engine::Transform* root : roots) {
-        const bool kept = std::any_of(keep.begin(), keep.end(),
-                                      [root](const auto& h) { return h.get() == root; });
-        if (!kept && !root->gameObject()->persistent()) {
-            engine::Object::Destroy(root->gameObject());
+    return roots;
+}
+
+void SceneLoader::Unload(const std::vector<engine::Handle<engine::Transform>>& roots) {
+    for (const auto& root : roots) {
+        // A root may have been destroyed meanwhile, or been marked to be kept.
+        engine::Transform* t = root.get();
+        if (t != nullptr && !t->gameObject()->persistent()) {
+            engine::Object::Destroy(t->gameObject());
         }
     }
 }
@@ -79,19 +85,22 @@ void SceneLoader::UnloadOthers(const std::vector<engine::Handle<engine::Transfor
 bool SceneLoader::LoadScene(const std::string& sceneName) {
     std::vector<nlohmann::json> objects;
     if (engine::Engine::Current() == nullptr) {
-        ZorviFramework::GameLog::LogError(kLogTag, "no engine runs: cannot load " + sceneName);
+        Debuger::LogError(kLogTag, "no engine runs: cannot load " + sceneName);
         return false;
     }
     if (!ReadScene(sceneName, objects)) {
         return false;
     }
+    // What the new scene's objects create while they start (pages, managers) belongs to the new
+    // scene: only the roots that were there before go.
+    const auto previous = CurrentSceneRoots();
     Loaded loaded{sceneName, {}};
     for (const nlohmann::json& object : objects) {
         if (engine::Transform* root = Build(object, sceneName)) {
             loaded.roots.emplace_back(root);
         }
     }
-    UnloadOthers(loaded.roots);
+    Unload(previous);
     State& s = GetState();
     s.scenes.clear();
     s.scenes.push_back(std::move(loaded));
@@ -101,7 +110,7 @@ bool SceneLoader::LoadScene(const std::string& sceneName) {
 std::shared_ptr<SceneLoader::Operation> SceneLoader::LoadSceneAsync(const std::string& sceneName) {
     engine::Engine* engine = engine::Engine::Current();
     if (engine == nullptr) {
-        ZorviFramework::GameLog::LogError(kLogTag, "no engine runs: cannot load " + sceneName);
+        Debuger::LogError(kLogTag, "no engine runs: cannot load " + sceneName);
         return nullptr;
     }
     std::vector<nlohmann::json> objects;
@@ -115,6 +124,7 @@ std::shared_ptr<SceneLoader::Operation> SceneLoader::LoadSceneAsync(const std::s
 
 engine::Routine SceneLoader::BuildOverFrames(std::shared_ptr<Operation> op,
                                              std::vector<nlohmann::json> objects) {
+    const auto previous = CurrentSceneRoots();
     Loaded loaded{op->sceneName(), {}};
     const float steps = static_cast<float>(objects.size() + 1);
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -125,7 +135,7 @@ engine::Routine SceneLoader::BuildOverFrames(std::shared_ptr<Operation> op,
         op->progress_ = static_cast<float>(i + 1) / steps;
     }
     co_await engine::NextFrame{};
-    UnloadOthers(loaded.roots);
+    Unload(previous);
     State& s = GetState();
     s.scenes.clear();
     s.scenes.push_back(std::move(loaded));
@@ -140,7 +150,7 @@ std::shared_ptr<SceneLoader::Operation> SceneLoader::UnloadSceneAsync(
                            [&](const Loaded& l) { return l.name == sceneName; });
     engine::Engine* engine = engine::Engine::Current();
     if (it == s.scenes.end() || engine == nullptr) {
-        ZorviFramework::GameLog::LogError(kLogTag, "no loaded scene " + sceneName + " to unload");
+        Debuger::LogError(kLogTag, "no loaded scene " + sceneName + " to unload");
         return nullptr;
     }
     for (const auto& root : it->roots) {

@@ -5,8 +5,10 @@
 //    "objects": [ {"name": "LoadingMgr", "components": [{"type": "LoadingMgr", ...}]}, ... ]}
 //
 // Each entry of "objects" is one root object in the template format (engine/resources/
-// Template.h). Loading a scene builds its roots and then destroys the roots of the scene it
-// replaces; objects kept across scene loads (DontDestroyOnLoad) stay. Main thread only.
+// Template.h). Loading a scene builds its roots and then destroys the roots that were there
+// when the load started (the scene it replaces); objects kept across scene loads
+// (DontDestroyOnLoad) stay, and so does whatever the new scene's objects create while they
+// start. Main thread only.
 
 #include <memory>
 #include <string>
@@ -68,8 +70,10 @@ class SceneLoader {
     // The "objects" of a scene resource, or false with the error logged.
     static bool ReadScene(const std::string& sceneName, std::vector<nlohmann::json>& objects);
     static engine::Transform* Build(const nlohmann::json& object, const std::string& sceneName);
-    // Destroys every root that is not kept across scene loads and not in `keep`.
-    static void UnloadOthers(const std::vector<engine::Handle<engine::Transform>>& keep);
+    // The roots of the scene as it is now, without those kept across scene loads.
+    static std::vector<engine::Handle<engine::Transform>> CurrentSceneRoots();
+    // Destroys those of `roots` that still exist and are not kept across scene loads.
+    static void Unload(const std::vector<engine::Handle<engine::Transform>>& roots);
     static engine::Routine BuildOverFrames(std::shared_ptr<Operation> op,
                                            std::vector<nlohmann::json> objects);
 };

@@ -7,12 +7,12 @@
 #include "engine/ui/Graphic.h"
 
 class BackdropGradient : public engine::Graphic {
-public:
+  public:
     engine::Color top = engine::Color::FromBytes(0x1B, 0x1F, 0x4B);
     engine::Color bottom = engine::Color::FromBytes(0x23, 0x50, 0x7A);
     int rows = 12;
     int columns = 6;
 
-protected:
+  protected:
     void OnPopulateMesh(engine::VertexHelper& vh) override;
 };

@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tweens.h"
@@ -22,9 +23,9 @@
 #include "engine/ui/Text.h"
 #include "levels/LocalConfigMgr.h"
 #include "puzzle/GameManager.h"
-#include "puzzle/host/BackdropGradient.h"
 #include "puzzle/PuzzleComponents.h"
 #include "puzzle/TubeController.h"
+#include "puzzle/host/BackdropGradient.h"
 #include "puzzle/widgets/VekGraphicRaycaster.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "storage/PlayerGlobalData.h"
@@ -48,7 +49,8 @@ engine::GameObject* Node(const char* name, engine::GameObject* parent, engine::V
 
 engine::Image* Picture(engine::GameObject* go, const char* sprite, bool raycast) {
     auto* image = go->AddComponent<engine::Image>();
-    if (sprite != nullptr) image->SetSprite(engine::Resources::LoadSprite(sprite));
+    if (sprite != nullptr)
+        image->SetSprite(engine::Resources::LoadSprite(sprite));
     image->raycastTarget = raycast;
     return image;
 }
@@ -90,24 +92,45 @@ Json ColourIds(const TubeController& tube) {
 
 }  // namespace
 
-PuzzleHost* PuzzleHost::Current() { return g_host.get(); }
+PuzzleHost* PuzzleHost::Current() {
+    return g_host.get();
+}
+
+GameManager* PuzzleHost::FindManager() {
+    if (PuzzleHost* host = Current(); host != nullptr && host->manager() != nullptr) {
+        return host->manager();
+    }
+    engine::Engine* eng = engine::Engine::Current();
+    if (eng == nullptr)
+        return nullptr;
+    for (engine::Transform* root : eng->scene().roots()) {
+        if (GameManager* m = root->gameObject()->GetComponentInChildren<GameManager>(true)) {
+            return m;
+        }
+    }
+    return nullptr;
+}
 
 PuzzleHost* PuzzleHost::Launch(engine::ScriptRegistry* registry, int autoplayLevels) {
     PlayerGlobalData::Instance().InitUserData();
-    if (LocalConfigMgr* store = LocalConfigMgr::Instance()) store->InitConfig();
+    if (LocalConfigMgr* store = LocalConfigMgr::Instance())
+        store->InitConfig();
     PuzzleHost* host = Create(registry);
-    if (host != nullptr && autoplayLevels > 0) host->StartAutoplay(autoplayLevels, true);
+    if (host != nullptr && autoplayLevels > 0)
+        host->StartAutoplay(autoplayLevels, true);
     return host;
 }
 
 PuzzleHost* PuzzleHost::Create(engine::ScriptRegistry* registry) {
     if (g_host) {
-        if (registry != nullptr) g_host->RegisterRunner(*registry);
+        if (registry != nullptr)
+            g_host->RegisterRunner(*registry);
         return g_host.get();
     }
     RegisterPuzzleComponents();
     engine::GameObject* root = engine::GameObject::CreateUI(RootName);
-    if (root == nullptr) return nullptr;
+    if (root == nullptr)
+        return nullptr;
     auto* canvas = root->AddComponent<engine::Canvas>();
     canvas->SetSortingOrder(SortingOrder);
     auto* scaler = root->AddComponent<engine::CanvasScaler>();
@@ -144,9 +167,10 @@ PuzzleHost* PuzzleHost::Create(engine::ScriptRegistry* registry) {
     BarButton(bar, "ResetBtn", "Sprites/Puzzle/icon_restart", -420, EventEnum::ResetGame);
     BarButton(bar, "BackBtn", "Sprites/Puzzle/icon_undo", 270, EventEnum::BackUpStep);
     BarButton(bar, "AdBtn", "Sprites/Puzzle/icon_addtube", 420, EventEnum::AddEmptyTube);
-    engine::GameObject* badge = Node("Text", bar->transform()->Find("BackBtn")->gameObject(),
-                                     {1, 1}, {56, 56}, {-6, -6});
-    Picture(badge, "Sprites/Puzzle/glow", false)->SetColor(engine::Color::FromBytes(0xFF, 0x5E, 0x7E));
+    engine::GameObject* badge =
+        Node("Text", bar->transform()->Find("BackBtn")->gameObject(), {1, 1}, {56, 56}, {-6, -6});
+    Picture(badge, "Sprites/Puzzle/glow", false)
+        ->SetColor(engine::Color::FromBytes(0xFF, 0x5E, 0x7E));
     engine::GameObject* badgeLabel = Node("Count", badge, {0.5f, 0.5f}, {56, 56}, {0, 0});
     engine::Text* undoText = Label(badgeLabel, 34, true);
 
@@ -162,27 +186,32 @@ PuzzleHost* PuzzleHost::Create(engine::ScriptRegistry* registry) {
     host->levelText_ = levelText;
     host->undoText_ = undoText;
     g_host = host;
-    if (registry != nullptr) host->RegisterRunner(*registry);
+    if (registry != nullptr)
+        host->RegisterRunner(*registry);
     return host;
 }
 
-void PuzzleHost::Update() { RefreshBar(); }
+void PuzzleHost::Update() {
+    RefreshBar();
+}
 
 void PuzzleHost::RefreshBar() {
     GameManager* m = manager_.get();
-    if (m == nullptr) return;
+    if (m == nullptr)
+        return;
     if (levelText_ && shownLevel_ != m->CurrentLevel()) {
         shownLevel_ = m->CurrentLevel();
         levelText_->SetText("Level " + std::to_string(shownLevel_));
     }
     if (undoText_) {
         const std::string left = std::to_string(ConfigManager::MaxUndoCount - m->curUndoNum);
-        if (undoText_->text() != left) undoText_->SetText(left);
+        if (undoText_->text() != left)
+            undoText_->SetText(left);
     }
 }
 
 bool PuzzleHost::TapTube(int index, std::string& error) {
-    GameManager* m = manager_.get();
+    GameManager* m = FindManager();
     engine::Engine* eng = engine::Engine::Current();
     if (m == nullptr || eng == nullptr) {
         error = "no level controller";
@@ -205,8 +234,8 @@ bool PuzzleHost::TapTube(int index, std::string& error) {
     down.type = engine::PlatformEvent::Type::PointerDown;
     down.pointerId = 0;
     down.x = (corners[0].x + corners[2].x) * 0.5f;
-    down.y = static_cast<float>(eng->platform().ScreenHeight()) -
-             (corners[0].y + corners[2].y) * 0.5f;
+    down.y =
+        static_cast<float>(eng->platform().ScreenHeight()) - (corners[0].y + corners[2].y) * 0.5f;
     engine::PlatformEvent up = down;
     up.type = engine::PlatformEvent::Type::PointerUp;
     events->Process({down});
@@ -217,7 +246,8 @@ bool PuzzleHost::TapTube(int index, std::string& error) {
 }
 
 void PuzzleHost::StartAutoplay(int levels, bool quitWhenDone, float levelTimeout) {
-    if (levels <= 0 || autoplayRunning_) return;
+    if (levels <= 0 || autoplayRunning_)
+        return;
     autoplayRunning_ = true;
     autoplayWon_ = 0;
     autoplayFailed_.clear();
@@ -245,7 +275,8 @@ engine::Routine PuzzleHost::AutoplayRoutine(int levels, bool quitWhenDone, float
         }
         if (m->excuteStep == 0) {
             // No stored solution to replay: this level cannot be played automatically.
-            Debuger::LogError("autoplay: level " + std::to_string(level) + " has no stored solution");
+            Debuger::LogError("autoplay: level " + std::to_string(level) +
+                              " has no stored solution");
             autoplayFailed_.push_back(level);
             PlayerGlobalData::Instance().EnterNextLevel();
             m->EnterLevel(PlayerGlobalData::Instance().Level());
@@ -259,7 +290,8 @@ engine::Routine PuzzleHost::AutoplayRoutine(int levels, bool quitWhenDone, float
                    engine::Time::timeAsDouble() - start > levelTimeout;
         }};
         co_await played;
-        if (!manager_) break;
+        if (!manager_)
+            break;
         if (m->WinCount() > winsBefore) {
             ++autoplayWon_;
             engine::Until replayDone{[this] { return !manager_ || !manager_->IsAutoSteping; }};
@@ -281,15 +313,15 @@ engine::Routine PuzzleHost::AutoplayRoutine(int levels, bool quitWhenDone, float
     }
     autoplayRunning_ = false;
     if (quitWhenDone) {
-        if (engine::Engine* eng = engine::Engine::Current()) eng->RequestQuit();
+        if (engine::Engine* eng = engine::Engine::Current())
+            eng->RequestQuit();
     }
 }
 
 void PuzzleHost::RegisterRunner(engine::ScriptRegistry& registry) {
     registry.AddCommand("tap_tube", "tap_tube I",
                         [](const std::vector<std::string>& args, std::string& error) {
-                            PuzzleHost* host = PuzzleHost::Current();
-                            if (host == nullptr || args.size() != 1) {
+                            if (args.size() != 1) {
                                 error = "usage: tap_tube I";
                                 return false;
                             }
@@ -297,62 +329,66 @@ void PuzzleHost::RegisterRunner(engine::ScriptRegistry& registry) {
                             try {
                                 size_t used = 0;
                                 index = std::stoi(args[0], &used);
-                                if (used != args[0].size()) throw std::invalid_argument("I");
+                                if (used != args[0].size())
+                                    throw std::invalid_argument("I");
                             } catch (const std::exception&) {
                                 error = "tap_tube needs a tube index, not \"" + args[0] + "\"";
                                 return false;
                             }
-                            return host->TapTube(index, error);
+                            return PuzzleHost::TapTube(index, error);
                         });
-    registry.AddCommand(
-        "autoplay", "autoplay N [SECONDS_PER_LEVEL]",
-        [](const std::vector<std::string>& args, std::string& error) {
-            PuzzleHost* host = PuzzleHost::Current();
-            engine::Engine* eng = engine::Engine::Current();
-            int levels = 0;
-            float timeout = 600;
-            try {
-                if (args.empty() || args.size() > 2) throw std::invalid_argument("N");
-                levels = std::stoi(args[0]);
-                if (args.size() == 2) timeout = std::stof(args[1]);
-            } catch (const std::exception&) {
-                error = "usage: autoplay N [SECONDS_PER_LEVEL]";
-                return false;
-            }
-            if (host == nullptr || eng == nullptr || levels <= 0) {
-                error = "usage: autoplay N [SECONDS_PER_LEVEL]";
-                return false;
-            }
-            host->StartAutoplay(levels, false, timeout);
-            while (host->autoplayRunning() && !eng->quitRequested()) eng->Tick();
-            std::printf("{\"autoplay\": {\"levels\": %d, \"won\": %d, \"failed\": %zu}}\n", levels,
-                        host->autoplayWon(), host->autoplayFailed().size());
-            std::fflush(stdout);
-            if (!host->autoplayFailed().empty()) {
-                error = "levels not won by their stored solutions:";
-                for (int l : host->autoplayFailed()) error += " " + std::to_string(l);
-                return false;
-            }
-            return true;
-        });
-    registry.AddCommand(
-        "enter_level", "enter_level N",
-        [](const std::vector<std::string>& args, std::string& error) {
-            PuzzleHost* host = PuzzleHost::Current();
-            if (host == nullptr || host->manager() == nullptr || args.size() != 1) {
-                error = "usage: enter_level N";
-                return false;
-            }
-            // What the debug overlay's level jump does.
-            host->manager()->Level = args[0];
-            const int before = host->manager()->CurrentLevel();
-            host->manager()->JumpToLevel();
-            if (host->manager()->CurrentLevel() == before && args[0] != std::to_string(before)) {
-                error = "enter_level needs a level number, not \"" + args[0] + "\"";
-                return false;
-            }
-            return true;
-        });
+    registry.AddCommand("autoplay", "autoplay N [SECONDS_PER_LEVEL]",
+                        [](const std::vector<std::string>& args, std::string& error) {
+                            PuzzleHost* host = PuzzleHost::Current();
+                            engine::Engine* eng = engine::Engine::Current();
+                            int levels = 0;
+                            float timeout = 600;
+                            try {
+                                if (args.empty() || args.size() > 2)
+                                    throw std::invalid_argument("N");
+                                levels = std::stoi(args[0]);
+                                if (args.size() == 2)
+                                    timeout = std::stof(args[1]);
+                            } catch (const std::exception&) {
+                                error = "usage: autoplay N [SECONDS_PER_LEVEL]";
+                                return false;
+                            }
+                            if (host == nullptr || eng == nullptr || levels <= 0) {
+                                error = "usage: autoplay N [SECONDS_PER_LEVEL]";
+                                return false;
+                            }
+                            host->StartAutoplay(levels, false, timeout);
+                            while (host->autoplayRunning() && !eng->quitRequested())
+                                eng->Tick();
+                            std::printf(
+                                "{\"autoplay\": {\"levels\": %d, \"won\": %d, \"failed\": %zu}}\n",
+                                levels, host->autoplayWon(), host->autoplayFailed().size());
+                            std::fflush(stdout);
+                            if (!host->autoplayFailed().empty()) {
+                                error = "levels not won by their stored solutions:";
+                                for (int l : host->autoplayFailed())
+                                    error += " " + std::to_string(l);
+                                return false;
+                            }
+                            return true;
+                        });
+    registry.AddCommand("enter_level", "enter_level N",
+                        [](const std::vector<std::string>& args, std::string& error) {
+                            GameManager* m = PuzzleHost::FindManager();
+                            if (m == nullptr || args.size() != 1) {
+                                error = "usage: enter_level N";
+                                return false;
+                            }
+                            // What the debug overlay's level jump does.
+                            m->Level = args[0];
+                            const int before = m->CurrentLevel();
+                            m->JumpToLevel();
+                            if (m->CurrentLevel() == before && args[0] != std::to_string(before)) {
+                                error = "enter_level needs a level number, not \"" + args[0] + "\"";
+                                return false;
+                            }
+                            return true;
+                        });
     registry.AddCommand("send_event", "send_event NAME",
                         [](const std::vector<std::string>& args, std::string& error) {
                             if (args.size() != 1) {
@@ -363,14 +399,11 @@ void PuzzleHost::RegisterRunner(engine::ScriptRegistry& registry) {
                             return true;
                         });
     registry.AddBusyCheck("tubes", [] {
-        PuzzleHost* host = PuzzleHost::Current();
-        return host != nullptr && host->manager() != nullptr && host->manager()->IsAnimationing();
+        GameManager* m = PuzzleHost::FindManager();
+        return m != nullptr && m->IsAnimationing();
     });
 
-    auto manager = [] {
-        PuzzleHost* host = PuzzleHost::Current();
-        return host != nullptr ? host->manager() : nullptr;
-    };
+    auto manager = [] { return PuzzleHost::FindManager(); };
     registry.AddState("level", [manager]() -> Json {
         GameManager* m = manager();
         return m != nullptr ? Json(m->CurrentLevel()) : Json();
@@ -382,13 +415,15 @@ void PuzzleHost::RegisterRunner(engine::ScriptRegistry& registry) {
     registry.AddState("tubes", [manager]() -> Json {
         Json out = Json::array();
         if (GameManager* m = manager()) {
-            for (const TubeController* t : m->Tubes) out.push_back(ColourIds(*t));
+            for (const TubeController* t : m->Tubes)
+                out.push_back(ColourIds(*t));
         }
         return out;
     });
     registry.AddState("selected", [manager]() -> Json {
         GameManager* m = manager();
-        if (m == nullptr || m->selectedTube == nullptr) return -1;
+        if (m == nullptr || m->selectedTube == nullptr)
+            return -1;
         const auto it = std::find(m->Tubes.begin(), m->Tubes.end(), m->selectedTube);
         return it == m->Tubes.end() ? -1 : static_cast<int>(it - m->Tubes.begin());
     });
@@ -398,7 +433,8 @@ void PuzzleHost::RegisterRunner(engine::ScriptRegistry& registry) {
     });
     registry.AddState("counters", [manager]() -> Json {
         GameManager* m = manager();
-        if (m == nullptr) return Json();
+        if (m == nullptr)
+            return Json();
         Json c = Json::object();
         c["EmptyTubes"] = m->EmptyTubes;
         c["FullTubes"] = m->FullTubes;
@@ -420,7 +456,8 @@ void PuzzleHost::RegisterRunner(engine::ScriptRegistry& registry) {
     registry.AddState("records", [manager]() -> Json {
         Json out = Json::array();
         GameManager* m = manager();
-        if (m == nullptr) return out;
+        if (m == nullptr)
+            return out;
         auto copy = m->RecordList;
         std::vector<Json> newestFirst;
         while (!copy.empty()) {
@@ -428,7 +465,8 @@ void PuzzleHost::RegisterRunner(engine::ScriptRegistry& registry) {
             newestFirst.push_back(Json::array({r.InitTube, r.TargetTube, r.MatchCount}));
             copy.pop();
         }
-        for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) out.push_back(*it);
+        for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it)
+            out.push_back(*it);
         return out;
     });
     registry.AddState("won", [manager]() -> Json {
@@ -437,7 +475,8 @@ void PuzzleHost::RegisterRunner(engine::ScriptRegistry& registry) {
     });
     registry.AddState("pages", []() -> Json {
         Json pages = Json::array();
-        for (const std::string& name : PageMgr::ActivePageNames()) pages.push_back(name);
+        for (const std::string& name : PageMgr::ActivePageNames())
+            pages.push_back(name);
         return pages;
     });
     registry.AddState("player", []() -> Json {

@@ -32,7 +32,7 @@ class Text;
 class GameManager;
 
 class PuzzleHost : public engine::Behaviour {
-public:
+  public:
     static constexpr const char* RootName = "PuzzleRoot";
     static constexpr int SortingOrder = 5;
 
@@ -55,15 +55,20 @@ public:
     int autoplayWon() const { return autoplayWon_; }
     const std::vector<int>& autoplayFailed() const { return autoplayFailed_; }
 
+    // The level controller the runner talks to: this screen's, or else the first one in the
+    // scene (the game page's, once it hosts it).
+    static GameManager* FindManager();
     // Taps tube i through the event system: pointer down, a frame, pointer up, a frame.
-    bool TapTube(int index, std::string& error);
+    static bool TapTube(int index, std::string& error);
 
-    void RegisterRunner(engine::ScriptRegistry& registry);
+    // The runner's puzzle commands, state keys and busy check. Everything but `autoplay`
+    // works with whichever level controller FindManager finds.
+    static void RegisterRunner(engine::ScriptRegistry& registry);
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     engine::Routine AutoplayRoutine(int levels, bool quitWhenDone, float levelTimeout);
     void RefreshBar();
 

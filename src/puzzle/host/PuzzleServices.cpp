@@ -1,12 +1,12 @@
 #include "puzzle/host/PuzzleServices.h"
 
+#include "app/launch/LoadingMgr.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "sdk/localization/LocalizationManager.h"
 #include "services/ad/ADService.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "storage/PlayerGlobalData.h"
-#include "app/launch/LoadingMgr.h"
 #include "ui/framework/PageMgr.h"
 #include "ui/pages/CommentManager.h"
 #include "ui/pages/ResultView.h"
@@ -20,8 +20,7 @@ void ShowInsertAdVia(const std::string& category) {
         C::ShowInsertAd(category);
     } else {
         auto& ads = ZorviFramework::AD::ADService::Instance();
-        if (ads.IsInitialized() &&
-            PlayerGlobalData::Instance().Level() > C::Iads().win_count) {
+        if (ads.IsInitialized() && PlayerGlobalData::Instance().Level() > C::Iads().win_count) {
             ads.ShowInterstitialAD(category, nullptr);
         }
     }
@@ -33,21 +32,28 @@ void PuzzleServices::ShowInsertAd(const std::string& category) {
     ShowInsertAdVia<ConfigManager>(category);
 }
 
-void PuzzleServices::ShowResultView() { PageMgr::ShowPage<ResultView>(); }
-
-void PuzzleServices::GoToComment() {
-    if (CommentManager* comments = CommentManager::Instance()) comments->GoToComment();
+void PuzzleServices::ShowResultView() {
+    PageMgr::ShowPage<ResultView>();
 }
 
-void PuzzleServices::CheckIsNeedUpdateLevelConfig() { LoadingMgr::CheckIsNeedUpdateLevelConfig(); }
+void PuzzleServices::GoToComment() {
+    if (CommentManager* comments = CommentManager::Instance())
+        comments->GoToComment();
+}
+
+void PuzzleServices::CheckIsNeedUpdateLevelConfig() {
+    LoadingMgr::CheckIsNeedUpdateLevelConfig();
+}
 
 void PuzzleServices::ShowHintText(engine::Text* label, const std::string& textId) {
-    if (label == nullptr) return;
+    if (label == nullptr)
+        return;
     label->SetText(localization::LocalizationManager::Instance().GetTranslation(textId));
     label->gameObject()->SetActive(true);
 }
 
 void PuzzleServices::HideHintText(engine::Text* label) {
-    if (label == nullptr) return;
+    if (label == nullptr)
+        return;
     label->gameObject()->SetActive(false);
 }

@@ -12,7 +12,7 @@ class Text;
 }
 
 class PuzzleServices {
-public:
+  public:
     PuzzleServices() = delete;
 
     // ConfigManager::ShowInsertAd(category).

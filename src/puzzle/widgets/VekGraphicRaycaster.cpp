@@ -79,15 +79,14 @@ void VekGraphicRaycaster::Raycast(engine::PointerEventData& eventData,
         return;
     }
     float distance = 0;
-    if (camera != nullptr && m_canvas->rootCanvas()->renderMode !=
-                                 engine::RenderMode::ScreenSpaceOverlay) {
+    if (camera != nullptr &&
+        m_canvas->rootCanvas()->renderMode != engine::RenderMode::ScreenSpaceOverlay) {
         const Vector3 forward = g->transform()->rotation() * Vector3::forward();
         const Vector3 rayDir = camera->forward();
         const float denom = Vector3::Dot(rayDir, forward);
         const Vector3 origin = camera->ScreenToWorldPoint({position.x, position.y, 0});
-        distance = denom != 0
-                       ? Vector3::Dot(g->transform()->position() - origin, forward) / denom
-                       : 0;
+        distance =
+            denom != 0 ? Vector3::Dot(g->transform()->position() - origin, forward) / denom : 0;
         if (distance < 0) {
             return;
         }

@@ -15,7 +15,7 @@ class Graphic;
 }  // namespace engine
 
 class VekGraphicRaycaster : public engine::GraphicRaycaster {
-public:
+  public:
     void Raycast(engine::PointerEventData& eventData,
                  std::vector<engine::RaycastResult>& resultAppendList) override;
     // The event camera, fixed at the first query that finds one.
@@ -24,10 +24,10 @@ public:
 
     mutable engine::Handle<engine::Camera> TargetCamera;
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     // The top-most graphic of the canvas under the position, or null.
     engine::Graphic* TopMost(engine::Vector2 position, engine::Camera* camera);
 

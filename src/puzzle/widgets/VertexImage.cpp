@@ -80,8 +80,8 @@ std::vector<Vector2> VertexImage::ClipShape(const engine::Rect& rect, float inse
                                             float bottomRadius) {
     const float left = rect.xMin() + inset, right = rect.xMax() - inset;
     const float bottom = rect.yMin() + inset, top = rect.yMax();
-    const float radius = std::clamp(bottomRadius, 0.0f, std::min((right - left) * 0.5f,
-                                                                 std::max(0.0f, top - bottom)));
+    const float radius = std::clamp(bottomRadius, 0.0f,
+                                    std::min((right - left) * 0.5f, std::max(0.0f, top - bottom)));
     std::vector<Vector2> shape;
     constexpr int Steps = 8;  // per rounded corner
     if (radius <= 0) {
@@ -91,20 +91,24 @@ std::vector<Vector2> VertexImage::ClipShape(const engine::Rect& rect, float inse
     // Bottom-left corner from the left side round to the bottom, then bottom-right.
     for (int i = 0; i <= Steps; ++i) {
         const float a = engine::Mathf::PI + engine::Mathf::PI * 0.5f * i / Steps;
-        shape.push_back({left + radius + radius * std::cos(a), bottom + radius + radius * std::sin(a)});
+        shape.push_back(
+            {left + radius + radius * std::cos(a), bottom + radius + radius * std::sin(a)});
     }
     for (int i = 0; i <= Steps; ++i) {
         const float a = engine::Mathf::PI * 1.5f + engine::Mathf::PI * 0.5f * i / Steps;
-        shape.push_back({right - radius + radius * std::cos(a), bottom + radius + radius * std::sin(a)});
+        shape.push_back(
+            {right - radius + radius * std::cos(a), bottom + radius + radius * std::sin(a)});
     }
     shape.push_back({right, top});
     shape.push_back({left, top});
     // Drop points that coincide (a radius of half the width meets in the middle).
     std::vector<Vector2> out;
     for (const Vector2& p : shape) {
-        if (out.empty() || (p - out.back()).sqrMagnitude() > 1e-6f) out.push_back(p);
+        if (out.empty() || (p - out.back()).sqrMagnitude() > 1e-6f)
+            out.push_back(p);
     }
-    if (out.size() > 1 && (out.front() - out.back()).sqrMagnitude() <= 1e-6f) out.pop_back();
+    if (out.size() > 1 && (out.front() - out.back()).sqrMagnitude() <= 1e-6f)
+        out.pop_back();
     return out;
 }
 
@@ -123,7 +127,8 @@ std::vector<Vector2> VertexImage::ClipTriangle(const std::array<Vector2, 3>& tri
             const Vector2 p = poly[i];
             const Vector2 q = poly[(i + 1) % poly.size()];
             const float sp = side(p), sq = side(q);
-            if (sp >= 0) next.push_back(p);
+            if (sp >= 0)
+                next.push_back(p);
             if ((sp >= 0) != (sq >= 0)) {
                 const float t = sp / (sp - sq);
                 next.push_back(p + (q - p) * t);
@@ -131,7 +136,8 @@ std::vector<Vector2> VertexImage::ClipTriangle(const std::array<Vector2, 3>& tri
         }
         poly.swap(next);
     }
-    if (poly.size() < 3) poly.clear();
+    if (poly.size() < 3)
+        poly.clear();
     return poly;
 }
 
@@ -150,7 +156,8 @@ void VertexImage::CutMesh(engine::VertexHelper& vh) {
         const Vector2& q = clip[(i + 1) % clip.size()];
         area += p.x * q.y - q.x * p.y;
     }
-    if (area < 0) std::reverse(clip.begin(), clip.end());
+    if (area < 0)
+        std::reverse(clip.begin(), clip.end());
 
     const std::vector<engine::UIVertex> verts = vh.vertices();
     const std::vector<int> indices = vh.indices();
@@ -161,9 +168,11 @@ void VertexImage::CutMesh(engine::VertexHelper& vh) {
                                          Vector2(verts[indices[t + 1]].position),
                                          Vector2(verts[indices[t + 2]].position)};
         const std::vector<Vector2> piece = ClipTriangle(tri, clip);
-        if (piece.empty()) continue;
+        if (piece.empty())
+            continue;
         const int first = vh.currentVertCount();
-        for (const Vector2& p : piece) vh.AddVert({p.x, p.y, 0}, c, {0, 0});
+        for (const Vector2& p : piece)
+            vh.AddVert({p.x, p.y, 0}, c, {0, 0});
         for (size_t i = 1; i + 1 < piece.size(); ++i) {
             vh.AddTriangle(first, first + static_cast<int>(i), first + static_cast<int>(i) + 1);
         }
@@ -172,6 +181,7 @@ void VertexImage::CutMesh(engine::VertexHelper& vh) {
 
 void VertexImage::Deserialize(engine::FieldReader& r) {
     engine::Color c = color();
-    if (r.ReadOptional("color", c)) SetColor(c);
+    if (r.ReadOptional("color", c))
+        SetColor(c);
     r.ReadOptional("raycastTarget", raycastTarget);
 }

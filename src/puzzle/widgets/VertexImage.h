@@ -20,10 +20,10 @@
 namespace engine {
 class FieldReader;
 class RectTransform;
-}
+}  // namespace engine
 
 class VertexImage : public engine::Graphic {
-public:
+  public:
     bool isOpenAnimation = false;
     std::array<float, 4> rectPos{};  // left, bottom, right, top of the last mesh build
     int32_t TriangleNum = 1;
@@ -50,11 +50,11 @@ public:
     static std::vector<engine::Vector2> ClipTriangle(const std::array<engine::Vector2, 3>& tri,
                                                      const std::vector<engine::Vector2>& clip);
 
-protected:
+  protected:
     void OnPopulateMesh(engine::VertexHelper& vh) override;
     void LateUpdate() override;
 
-private:
+  private:
     float SurfaceHeight(int column, float top) const;
     void CutMesh(engine::VertexHelper& vh);
     engine::Matrix4x4 AreaToLocal() const;

@@ -7,7 +7,9 @@ ADService& ADService::Instance() {
     return instance;
 }
 
-void ADService::StartService() { started_ = true; }
+void ADService::StartService() {
+    started_ = true;
+}
 
 void ADService::ShowInterstitialAD(const std::string& category,
                                    std::function<void()> dismissAction) {

@@ -11,7 +11,7 @@
 namespace ZorviFramework::AD {
 
 class ADService {
-public:
+  public:
     static ADService& Instance();
 
     void StartService();
@@ -33,7 +33,7 @@ public:
     const std::vector<std::string>& Requests() const { return requests_; }
     bool started() const { return started_; }
 
-private:
+  private:
     ADService() = default;
     std::vector<std::string> requests_;
     bool started_ = false;

@@ -86,8 +86,9 @@ void Share::SubscribeDynamicLink() {
 
 void LocalConfigUpdate::CheckIsNeedUpdate() {
     // Called at most once per run by the level-configuration gate: logged every time.
-    Debuger::LogWarning("【LocalConfig】", std::string("CheckIsNeedUpdate: the level-set update is ") +
-                                              cfg_NotAvailable);
+    Debuger::LogWarning(
+        "【LocalConfig】",
+        std::string("CheckIsNeedUpdate: the level-set update is ") + cfg_NotAvailable);
 }
 
 void ResetPendingLogForTests() {

@@ -48,12 +48,9 @@ size_t ReadUpload(char* buffer, size_t size, size_t count, void* user) {
     return n;
 }
 
-MailManager::SendCompletedEventArgs SendOverSmtp(const std::string& serverUrl,
-                                                 const std::string& fromEmail,
-                                                 const std::string& fromEmailPwd,
-                                                 const std::vector<std::string>& toEmails,
-                                                 const std::string& subject,
-                                                 const std::string& body) {
+MailManager::SendCompletedEventArgs SendOverSmtp(
+    const std::string& serverUrl, const std::string& fromEmail, const std::string& fromEmailPwd,
+    const std::vector<std::string>& toEmails, const std::string& subject, const std::string& body) {
     MailManager::SendCompletedEventArgs result;
     std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) {
@@ -92,13 +89,16 @@ MailManager& MailManager::Instance() {
     return instance;
 }
 
-MailManager::~MailManager() { WaitForSends(); }
+MailManager::~MailManager() {
+    WaitForSends();
+}
 
 std::string MailManager::MailtoAddress(const std::vector<std::string>& toEmails,
                                        const std::string& subject, const std::string& body) {
     std::string recipients;
     for (size_t i = 0; i < toEmails.size(); ++i) {
-        if (i > 0) recipients += ",";
+        if (i > 0)
+            recipients += ",";
         recipients += toEmails[i];
     }
     return "mailto:" + recipients + "?subject=" + ExtendTool::EscapeURL(subject) +
@@ -128,7 +128,8 @@ void MailManager::SendMailTo(const std::string& serverUrl, const std::string& Pl
         SendCompletedEventArgs result =
             SendOverSmtp(serverUrl, fromEmail, fromEmailPwd, toEmails, subject, body);
         result.UserState = userState;
-        if (callback) callback(result);
+        if (callback)
+            callback(result);
     });
 }
 

@@ -61,8 +61,10 @@ void NativeShare::Share() {
     std::filesystem::create_directories(outbox.parent_path(), ec);
     std::ofstream out(outbox, std::ios::app);
     if (out) {
-        nlohmann::json line = {{"service", "share"},       {"text", text_},
-                               {"url", url_},              {"files", files_},
+        nlohmann::json line = {{"service", "share"},
+                               {"text", text_},
+                               {"url", url_},
+                               {"files", files_},
                                {"frame", engine::Time::frameCount()}};
         out << line.dump() << '\n';
     } else {
@@ -76,10 +78,13 @@ void NativeShare::Share() {
     }
 }
 
-void NativeShare::SetResponder(Responder responder) { CurrentResponder() = std::move(responder); }
+void NativeShare::SetResponder(Responder responder) {
+    CurrentResponder() = std::move(responder);
+}
 
 std::filesystem::path NativeShare::OutboxPath() {
-    if (OutboxOverride()) return *OutboxOverride();
+    if (OutboxOverride())
+        return *OutboxOverride();
     return std::filesystem::path(engine::Application::persistentDataPath()) / "outbox" /
            "share.jsonl";
 }

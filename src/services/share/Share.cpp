@@ -57,16 +57,15 @@ void WritePng(const engine::Texture2D& texture, const std::filesystem::path& fil
 void Share::MoreShare() {
     try {
         const std::string text = ExtendTool::Translate("70023");
-        MoreShare(text, sharApp, nullptr,
-                  [](NativeShare::ShareResult result, const std::string&) {
-                      if (result == NativeShare::ShareResult::Shared) {
-                          Debuger::LogError("Share Successed !!!");
-                          ReportShareSucceeded<Analytics>();
-                      } else {
-                          Debuger::LogError("Share Failed !!!");
-                          ReportShareFailed<Analytics>("ShareResult is not Shared");
-                      }
-                  });
+        MoreShare(text, sharApp, nullptr, [](NativeShare::ShareResult result, const std::string&) {
+            if (result == NativeShare::ShareResult::Shared) {
+                Debuger::LogError("Share Successed !!!");
+                ReportShareSucceeded<Analytics>();
+            } else {
+                Debuger::LogError("Share Failed !!!");
+                ReportShareFailed<Analytics>("ShareResult is not Shared");
+            }
+        });
     } catch (const std::exception& e) {
         engine::Debug::LogError(std::string("Share Exception:") + e.what());
         ReportShareFailed<Analytics>(e.what());
@@ -102,6 +101,7 @@ void Share::MoreShare(const std::string& text, const std::string& url,
 }
 
 void Share::OnDynamicLink(const std::string& url) {
-    if (url.empty()) return;
+    if (url.empty())
+        return;
     engine::Debug::Log("Receive DynamicLink Message: " + url);
 }

@@ -24,11 +24,11 @@ engine::RectTransform* UIScrollRect::ViewRect() const {
     return gameObject()->rectTransform();
 }
 
-bool UIScrollRect::PointerInView(const engine::PointerEventData& eventData,
+bool UIScrollRect::PointerInView(const engine::PointerEventData& eventData, engine::Vector2 screen,
                                  engine::Vector2& local) const {
     engine::RectTransform* view = ViewRect();
     return view != nullptr && engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(
-                                  view, eventData.position, eventData.pressEventCamera(), local);
+                                  view, screen, eventData.pressEventCamera(), local);
 }
 
 void UIScrollRect::OnBeginDrag(engine::PointerEventData& eventData) {
@@ -37,7 +37,8 @@ void UIScrollRect::OnBeginDrag(engine::PointerEventData& eventData) {
     }
     engine::RectTransform* c = content.get();
     engine::Vector2 local;
-    if (c == nullptr || !PointerInView(eventData, local)) {
+    // From the press on, so that the content follows the finger exactly.
+    if (c == nullptr || !PointerInView(eventData, eventData.pressPosition, local)) {
         return;
     }
     m_PointerStartLocal = local;
@@ -51,7 +52,7 @@ void UIScrollRect::OnDrag(engine::PointerEventData& eventData) {
     }
     engine::RectTransform* c = content.get();
     engine::Vector2 local;
-    if (c == nullptr || !PointerInView(eventData, local)) {
+    if (c == nullptr || !PointerInView(eventData, eventData.position, local)) {
         return;
     }
     engine::Vector2 position = c->anchoredPosition();

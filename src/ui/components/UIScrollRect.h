@@ -38,7 +38,8 @@ class UIScrollRect : public engine::Behaviour,
 
   private:
     engine::RectTransform* ViewRect() const;
-    bool PointerInView(const engine::PointerEventData& eventData, engine::Vector2& local) const;
+    bool PointerInView(const engine::PointerEventData& eventData, engine::Vector2 screen,
+                       engine::Vector2& local) const;
     engine::Vector2 ClampOffset(engine::Vector2 anchored) const;
 
     bool m_Dragging = false;

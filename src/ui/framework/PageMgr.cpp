@@ -49,6 +49,14 @@ const std::vector<UIPage*>& PageMgr::BackStack() {
 }
 
 void PageMgr::Clear() {
+    // Open pages are hidden first, so that they let go of what they subscribed to (bus
+    // listeners) before they are gone.
+    const std::vector<Entry> open = m_allPages;
+    for (const Entry& e : open) {
+        if (e.page->isActive()) {
+            e.page->Hide();
+        }
+    }
     // Moved out first: a page's destructor leaves the back stack through Forget.
     std::vector<Entry> pages = std::move(m_allPages);
     m_allPages.clear();

@@ -105,7 +105,8 @@ class PageMgr {
     // The back stack, bottom first.
     static const std::vector<UIPage*>& BackStack();
 
-    // Forgets every page and the back stack (a new session, and tests).
+    // Forgets every page and the back stack (a new session, and tests). Open pages are hidden
+    // first (their Hide runs), so they can unsubscribe from the event bus.
     static void Clear();
 
   private:

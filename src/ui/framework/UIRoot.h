@@ -8,6 +8,7 @@
 // Pages of type Normal, Fixed, PopUp, Mask and Height go under NormalRoot, FixedRoot,
 // PopupRoot, MaskRoot and HeightRoot; a higher sorting order draws on top.
 
+#include "app/launch/GameDefine.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -17,10 +18,10 @@
 
 class UIRoot : public engine::Behaviour {
   public:
-    // The engine layer named "UI" (culling mask bit 32).
-    static constexpr int cfg_UILayer = 5;
-    static constexpr float cfg_DesignWidth = 1080;
-    static constexpr float cfg_DesignHeight = 1920;
+    // The engine layer named "UI" (culling mask bit 32) and the design resolution.
+    static constexpr int cfg_UILayer = GameDefine::cfg_UILayer;
+    static constexpr float cfg_DesignWidth = GameDefine::DesignWidth;
+    static constexpr float cfg_DesignHeight = GameDefine::DesignHeight;
 
     static constexpr int cfg_BuildingTipsOrder = 0;
     static constexpr int cfg_NormalOrder = 5;

@@ -21,4 +21,6 @@ void AttView::ResetLanguage() {
     Captions::SetTextWithID(contentTex.get(), "70022");
 }
 
-void AttView::OnNextBtnClick() { Hide(); }
+void AttView::OnNextBtnClick() {
+    Hide();
+}

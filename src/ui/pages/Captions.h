@@ -19,6 +19,7 @@ class Captions {
     }
 
     static void SetTextWithID(engine::Text* text, std::string_view key) {
-        if (text != nullptr) text->SetText(CaptionText(ExtendTool::Translate(key)));
+        if (text != nullptr)
+            text->SetText(CaptionText(ExtendTool::Translate(key)));
     }
 };

@@ -13,4 +13,6 @@ CommentManager* CommentManager::Instance() {
     return _instance.get();
 }
 
-void CommentManager::GoToComment() { PageMgr::ShowPage<RateView>(); }
+void CommentManager::GoToComment() {
+    PageMgr::ShowPage<RateView>();
+}

@@ -72,13 +72,19 @@ void GameView::FindComponents() {
 // the normal layer.
 void GameView::HostGameManager() {
     GameManager* manager = ExtendTool::AddMissingComponent<GameManager>(sceneObject.get());
-    if (manager == nullptr) return;
-    if (!manager->TubeParentTran) manager->TubeParentTran = RegistCompent<engine::Transform>("Tubes");
-    if (!manager->Left) manager->Left = RegistCompent<engine::Transform>("Left");
-    if (!manager->Right) manager->Right = RegistCompent<engine::Transform>("Right");
-    if (!manager->level2DescObj) manager->level2DescObj = RegistCompent<engine::Text>("Desc");
+    if (manager == nullptr)
+        return;
+    if (!manager->TubeParentTran)
+        manager->TubeParentTran = RegistCompent<engine::Transform>("Tubes");
+    if (!manager->Left)
+        manager->Left = RegistCompent<engine::Transform>("Left");
+    if (!manager->Right)
+        manager->Right = RegistCompent<engine::Transform>("Right");
+    if (!manager->level2DescObj)
+        manager->level2DescObj = RegistCompent<engine::Text>("Desc");
     if (!manager->ScaleSource) {
-        if (UIRoot* root = UIRoot::Instance()) manager->ScaleSource = root->normalRoot;
+        if (UIRoot* root = UIRoot::Instance())
+            manager->ScaleSource = root->normalRoot;
     }
 }
 
@@ -131,19 +137,23 @@ void GameView::SetButtonActive(engine::Button* button, bool active) {
 }
 
 void GameView::OpenAutoStep(bool isOpen) {
-    if (!GameCG) return;
+    if (!GameCG)
+        return;
     GameCG->blocksRaycasts = !isOpen;
     GameCG->interactable = !isOpen;
 }
 
 void GameView::RefreshUndoNum(int count) {
-    if (UndoTex) UndoTex->SetText(std::to_string(count));
+    if (UndoTex)
+        UndoTex->SetText(std::to_string(count));
     isUndoZero = count <= 0;
-    if (BackAdBtn) BackAdBtn->gameObject()->SetActive(isUndoZero);
+    if (BackAdBtn)
+        BackAdBtn->gameObject()->SetActive(isUndoZero);
 }
 
 void GameView::RefreshAddTubeState(bool isCanAddTube) {
-    if (AdBtn) AdBtn->SetInteractable(isCanAddTube);
+    if (AdBtn)
+        AdBtn->SetInteractable(isCanAddTube);
 }
 
 // ---- buttons ---------------------------------------------------------------------------------

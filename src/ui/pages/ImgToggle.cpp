@@ -4,15 +4,18 @@
 #include "engine/ui/Image.h"
 
 void ImgToggle::ChangeState(bool value) {
-    if (image) image->SetOverrideSprite(value ? YesImg : NoImg);
+    if (image)
+        image->SetOverrideSprite(value ? YesImg : NoImg);
 }
 
 void ImgToggle::OnPointerClick(engine::PointerEventData&) {
-    if (listeners_.empty()) return;
+    if (listeners_.empty())
+        return;
     bool state = false;
     // Copied: a listener may add or remove listeners.
     const std::vector<Listener> listeners = listeners_;
-    for (const Listener& l : listeners) state = l.call();
+    for (const Listener& l : listeners)
+        state = l.call();
     ChangeState(state);
 }
 

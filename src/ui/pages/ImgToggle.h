@@ -25,13 +25,15 @@ class ImgToggle : public engine::Behaviour, public engine::IPointerClickHandler 
     // A listener: an object's method that returns the state to show.
     template <class T>
     void AddListener(T* target, bool (T::*method)()) {
-        listeners_.push_back({target, KeyOf(method), [target, method] { return (target->*method)(); }});
+        listeners_.push_back(
+            {target, KeyOf(method), [target, method] { return (target->*method)(); }});
     }
     // Removes every copy of the listener.
     template <class T>
     void RemoveListener(T* target, bool (T::*method)()) {
         const auto key = KeyOf(method);
-        std::erase_if(listeners_, [&](const Listener& l) { return l.target == target && l.key == key; });
+        std::erase_if(listeners_,
+                      [&](const Listener& l) { return l.target == target && l.key == key; });
     }
     int listenerCount() const { return static_cast<int>(listeners_.size()); }
 

@@ -50,8 +50,10 @@ void MainView::FindComponents() {
     TermsOfUseBtn = RegistBtnAndClick("About/TermsOfUse", &MainView::OnTermsOfUseBtnClick, true);
     TermsTex = RegistCompent<engine::Text>("About/TermsOfUse");
 
-    if (VersionTex) VersionTex->SetText(VersionLine());
-    if (VersionBtn) VersionBtn->onClick().AddListener([this] { OnCheatBtnClick(); });
+    if (VersionTex)
+        VersionTex->SetText(VersionLine());
+    if (VersionBtn)
+        VersionBtn->onClick().AddListener([this] { OnCheatBtnClick(); });
 }
 
 std::string MainView::VersionLine() {
@@ -77,13 +79,16 @@ void MainView::Hide() {
 
 void MainView::ResetLanguage() {
     UIPage::ResetLanguage();
-    if (PrivacyTex) Captions::SetTextWithID(PrivacyTex.get(), "70002");
-    if (TermsTex) Captions::SetTextWithID(TermsTex.get(), "70003");
+    if (PrivacyTex)
+        Captions::SetTextWithID(PrivacyTex.get(), "70002");
+    if (TermsTex)
+        Captions::SetTextWithID(TermsTex.get(), "70003");
 }
 
 void MainView::Update(float deltaTime) {
     UIPage::Update(deltaTime);
-    if (!_enableCheatCounter) return;
+    if (!_enableCheatCounter)
+        return;
     _cheatTimeCounter += deltaTime;
     if (_cheatTimeCounter > _cheatTimeDelta) {
         _cheatClickCount = 0;
@@ -92,32 +97,43 @@ void MainView::Update(float deltaTime) {
 }
 
 void MainView::AddListener() {
-    if (VirbationBtn) VirbationBtn->AddListener(this, &MainView::OnVirbationBtnClick);
-    if (AudioBtn) AudioBtn->AddListener(this, &MainView::OnAudioBtnClick);
+    if (VirbationBtn)
+        VirbationBtn->AddListener(this, &MainView::OnVirbationBtnClick);
+    if (AudioBtn)
+        AudioBtn->AddListener(this, &MainView::OnAudioBtnClick);
     ZorviFramework::AD::ADService::Instance().HideBanner();
 }
 
 void MainView::RemoveListener() {
-    if (VirbationBtn) VirbationBtn->RemoveListener(this, &MainView::OnVirbationBtnClick);
-    if (AudioBtn) AudioBtn->RemoveListener(this, &MainView::OnAudioBtnClick);
+    if (VirbationBtn)
+        VirbationBtn->RemoveListener(this, &MainView::OnVirbationBtnClick);
+    if (AudioBtn)
+        AudioBtn->RemoveListener(this, &MainView::OnAudioBtnClick);
 }
 
 void MainView::RefreshData() {
     PlayerGlobalData& player = PlayerGlobalData::Instance();
     OnChangeLevel(player.Level());
-    if (VirbationBtn) VirbationBtn->ChangeState(player.Vibration());
-    if (AudioBtn) AudioBtn->ChangeState(player.Sound());
+    if (VirbationBtn)
+        VirbationBtn->ChangeState(player.Vibration());
+    if (AudioBtn)
+        AudioBtn->ChangeState(player.Sound());
 }
 
 void MainView::OnChangeLevel(int level) {
-    if (LevelTex) LevelTex->SetText(ExtendTool::Translate("70001") + std::to_string(level));
+    if (LevelTex)
+        LevelTex->SetText(ExtendTool::Translate("70001") + std::to_string(level));
 }
 
 // ---- buttons ---------------------------------------------------------------------------------
 
-void MainView::OnQuestBtnClick() { Debuger::Log(name, "OnQuestBtnClick()"); }
+void MainView::OnQuestBtnClick() {
+    Debuger::Log(name, "OnQuestBtnClick()");
+}
 
-void MainView::OnDailyBtnClick() { Debuger::Log(name, "OnDailyBtnClick()"); }
+void MainView::OnDailyBtnClick() {
+    Debuger::Log(name, "OnDailyBtnClick()");
+}
 
 void MainView::OnPlayBtnClick() {
     Analytics::OnPlayBtnClick();
@@ -126,7 +142,9 @@ void MainView::OnPlayBtnClick() {
     PageMgr::ShowPage<GameView>();
 }
 
-std::string MainView::ContactMailBody() { return SupportMail::DiagnosticLines(); }
+std::string MainView::ContactMailBody() {
+    return SupportMail::DiagnosticLines();
+}
 
 void MainView::OnContactUsBtnClick() {
     MailManager::Instance().SendMailByMailApp(ConfigManager::EmailAddress,
@@ -136,10 +154,13 @@ void MainView::OnContactUsBtnClick() {
 void MainView::OnShareBtnClick() {
     Analytics::OnShareBtnClick();
     Debuger::Log(name, "OnShareBtnClick()");
-    if (Share* share = Share::Instance()) share->MoreShare();
+    if (Share* share = Share::Instance())
+        share->MoreShare();
 }
 
-void MainView::OnPrivacyBtnClick() { links::Links::Instance().OpenWebPage(ConfigManager::PrivacyUrl); }
+void MainView::OnPrivacyBtnClick() {
+    links::Links::Instance().OpenWebPage(ConfigManager::PrivacyUrl);
+}
 
 void MainView::OnTermsOfUseBtnClick() {
     links::Links::Instance().OpenWebPage(ConfigManager::TermsOfUseUrl);
@@ -167,7 +188,8 @@ void MainView::OnCheatBtnClick() {
     _cheatTimeCounter = 0;
     ++_cheatClickCount;
     _enableCheatCounter = true;
-    if (_cheatClickCount <= _cheatClickTotal) return;
+    if (_cheatClickCount <= _cheatClickTotal)
+        return;
     _cheatClickCount = 0;
     PlayerGlobalData& player = PlayerGlobalData::Instance();
     player.SetCheat(!player.IsCheatUser());

@@ -19,7 +19,6 @@ class RectTransform;
 class Text;
 }  // namespace engine
 
-
 class MainView : public UIPage {
   public:
     // Taps a streak must exceed, and the longest pause between two taps of a streak.

@@ -1,5 +1,6 @@
 #include "ui/pages/RateView.h"
 
+#include "app/resources/ResourceMgr.h"
 #include "core/ExtendTool.h"
 #include "core/StringFormat.h"
 #include "engine/core/GameObject.h"
@@ -10,7 +11,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
-#include "app/resources/ResourceMgr.h"
 #include "sdk/links/Links.h"
 #include "services/analytics/Analytics.h"
 #include "services/remoteconfig/ConfigManager.h"
@@ -30,11 +30,13 @@ engine::RectTransform* RectOf(engine::Component* part) {
 }
 
 void EnableGraphic(engine::Graphic* graphic, bool on) {
-    if (graphic != nullptr) graphic->SetEnabled(on);
+    if (graphic != nullptr)
+        graphic->SetEnabled(on);
 }
 
 void SetTranslation(engine::Text* text, const char* id) {
-    if (text != nullptr) text->SetText(ExtendTool::Translate(id));
+    if (text != nullptr)
+        text->SetText(ExtendTool::Translate(id));
 }
 
 }  // namespace
@@ -51,7 +53,8 @@ void RateView::Awake(engine::GameObject* go) {
 void RateView::FindComponents() {
     _rootTran = RegistCompent<engine::Transform>(RootPath);
     engine::Transform* root = _rootTran.get();
-    if (root == nullptr) return;
+    if (root == nullptr)
+        return;
     _bgRectTran = root->gameObject()->rectTransform();
     _titleImg = RegistCompent<engine::Image>(root, "TitleImg");
     _titleTex = RegistCompent<engine::Text>(root, "Title");
@@ -65,20 +68,25 @@ void RateView::FindComponents() {
     _starParentRectTran = RegistCompent<engine::RectTransform>(root, "Bg");
 
     SetActive(_commitBtn.get(), false);
-    if (_inputTran) _inputTran->gameObject()->SetActive(false);
+    if (_inputTran)
+        _inputTran->gameObject()->SetActive(false);
     EnableGraphic(_descTex.get(), false);
     SetTranslation(_titleTex.get(), "70009");
-    if (_bgRectTran) _width = _bgRectTran->rect().width;
-    if (_starList.empty()) MakeStars();
+    if (_bgRectTran)
+        _width = _bgRectTran->rect().width;
+    if (_starList.empty())
+        MakeStars();
 }
 
 void RateView::MakeStars() {
-    if (!_starParentTran) return;
+    if (!_starParentTran)
+        return;
     for (int i = 1; i <= StarCount; ++i) {
         engine::GameObject* go =
             ResourceMgr::LoadGameItem(StarItemName, _starParentTran.get(), true);
         StarItem* item = go != nullptr ? go->GetComponent<StarItem>() : nullptr;
-        if (item == nullptr) continue;
+        if (item == nullptr)
+            continue;
         if (engine::RectTransform* rect = go->rectTransform()) {
             rect->SetAnchoredPosition({(i - (StarCount + 1) / 2.0f) * StarSpacing, 0});
         }
@@ -105,9 +113,11 @@ void RateView::RefreshData() {
 // ---- stars -----------------------------------------------------------------------------------
 
 void RateView::SetStar(int starCount) {
-    if (starCount == _starCount || starCount > static_cast<int>(_starList.size())) return;
+    if (starCount == _starCount || starCount > static_cast<int>(_starList.size()))
+        return;
     for (const auto& item : _starList) {
-        if (item) item->UpdateState(starCount);
+        if (item)
+            item->UpdateState(starCount);
     }
     _starCount = starCount;
     if (starCount == 0) {
@@ -126,7 +136,8 @@ void RateView::SetStar(int starCount) {
 // ---- states ----------------------------------------------------------------------------------
 
 void RateView::SetActive(engine::Component* part, bool active) {
-    if (part != nullptr) part->gameObject()->SetActive(active);
+    if (part != nullptr)
+        part->gameObject()->SetActive(active);
 }
 
 void RateView::TweenY(engine::Component* part, float y) {
@@ -137,14 +148,17 @@ void RateView::TweenY(engine::Component* part, float y) {
 }
 
 void RateView::TweenPanel(float height, std::function<void()> onComplete) {
-    if (!_bgRectTran) return;
+    if (!_bgRectTran)
+        return;
     engine::Tweens::Kill(_bgRectTran.get());
     engine::TweenPtr tween = engine::DOSizeDelta(_bgRectTran.get(), {_width, height}, changeSpeed);
-    if (tween) tween->OnComplete(std::move(onComplete));
+    if (tween)
+        tween->OnComplete(std::move(onComplete));
 }
 
 void RateView::SetState(CommentSkin skin) {
-    if (skin == _skin) return;
+    if (skin == _skin)
+        return;
     _skin = skin;
     engine::Component* inputPart = _inputTran.get();
     engine::Component* starRow = _starParentTran.get();
@@ -218,4 +232,6 @@ void RateView::OnCommitBtnClick() {
     SetState(CommentSkin::Nice);
 }
 
-void RateView::OnCloseBtnClick() { PageMgr::ClosePage<RateView>(); }
+void RateView::OnCloseBtnClick() {
+    PageMgr::ClosePage<RateView>();
+}

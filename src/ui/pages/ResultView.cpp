@@ -43,7 +43,8 @@ void ResultView::Active() {
 }
 
 void ResultView::Update(float deltaTime) {
-    if (!isOpenEffect) return;
+    if (!isOpenEffect)
+        return;
     curTime += deltaTime;
     if (curTime >= repeatingTime) {
         PlayEffect();
@@ -58,8 +59,10 @@ void ResultView::Hide() {
 
 void ResultView::ResetLanguage() {
     UIPage::ResetLanguage();
-    if (nextTex) Captions::SetTextWithID(nextTex.get(), "70004");
-    if (titleTex) Captions::SetTextWithID(titleTex.get(), "70005");
+    if (nextTex)
+        Captions::SetTextWithID(nextTex.get(), "70004");
+    if (titleTex)
+        Captions::SetTextWithID(titleTex.get(), "70005");
 }
 
 void ResultView::OnNextBtnClick() {
@@ -72,7 +75,8 @@ void ResultView::PlayEffect() {
     const engine::Vector3 a = Left ? Left->position() : engine::Vector3{};
     const engine::Vector3 b = Right ? Right->position() : engine::Vector3{};
     auto between = [this](float x, float y) {
-        if (x > y) std::swap(x, y);
+        if (x > y)
+            std::swap(x, y);
         // both bounds included
         return std::uniform_real_distribution<float>(x, std::nextafter(y, y + 1))(random_);
     };

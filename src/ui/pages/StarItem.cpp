@@ -12,7 +12,8 @@ void StarItem::Deserialize(engine::FieldReader& reader) {
 }
 
 void StarItem::Awake() {
-    if (!_selfBtn) _selfBtn = gameObject()->GetComponent<engine::Button>();
+    if (!_selfBtn)
+        _selfBtn = gameObject()->GetComponent<engine::Button>();
     if (!_starImg) {
         if (engine::Transform* child = transform()->Find("Image")) {
             _starImg = child->gameObject()->GetComponent<engine::Image>();
@@ -31,9 +32,11 @@ void StarItem::SetInfo(IStar* star, int starIndex) {
 }
 
 void StarItem::UpdateState(int count) {
-    if (_starImg) _starImg->gameObject()->SetActive(count >= index);
+    if (_starImg)
+        _starImg->gameObject()->SetActive(count >= index);
 }
 
 void StarItem::OnClick() {
-    if (_star != nullptr) _star->SetStar(index);
+    if (_star != nullptr)
+        _star->SetStar(index);
 }

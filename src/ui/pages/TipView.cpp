@@ -30,11 +30,14 @@ void TipView::Awake(engine::GameObject* go) {
 }
 
 std::optional<std::string> TipView::TextOf(const std::optional<PageData>& data) {
-    if (!data || data->empty()) return std::nullopt;
+    if (!data || data->empty())
+        return std::nullopt;
     const auto* list = std::any_cast<std::vector<std::any>>(&data->front());
-    if (list == nullptr || list->empty()) return std::nullopt;
+    if (list == nullptr || list->empty())
+        return std::nullopt;
     const auto* content = std::any_cast<std::string>(&list->front());
-    if (content == nullptr) return std::nullopt;
+    if (content == nullptr)
+        return std::nullopt;
     if (list->size() >= 2) {
         if (const auto* args = std::any_cast<TipMgr::FormatArgs>(&(*list)[1])) {
             return ZorviFramework::StringFormat::FormatArgs(*content, *args);
@@ -46,17 +49,21 @@ std::optional<std::string> TipView::TextOf(const std::optional<PageData>& data) 
 void TipView::Refresh() {
     UIPage::Refresh();
     const std::optional<std::string> text = TextOf(m_data);
-    if (!text) return;
-    if (_contentTex) _contentTex->SetText(*text);
+    if (!text)
+        return;
+    if (_contentTex)
+        _contentTex->SetText(*text);
     FitPanel();
     DoMove();
 }
 
 // The panel takes the width of its text (one line when it fits), within the screen's margins.
 void TipView::FitPanel() {
-    if (!_contentTex || !_bgTran) return;
+    if (!_contentTex || !_bgTran)
+        return;
     auto* panel = dynamic_cast<engine::RectTransform*>(_bgTran.get());
-    if (panel == nullptr) return;
+    if (panel == nullptr)
+        return;
     const float textWidth = _contentTex->preferredWidth();
     const float width = std::clamp(textWidth + PanelPadding, PanelMinWidth, PanelMaxWidth);
     const float lines = textWidth + PanelPadding > PanelMaxWidth ? 2.0f : 1.0f;
@@ -67,11 +74,14 @@ void TipView::DoMove() {
     // An earlier slide still running is left to finish: it carries no id to be killed by, and
     // both end at the same height; the last slide's end sets the closing time.
     engine::Handle<engine::Transform> panel = _bgTran;
-    if (panel) panel->SetLocalPosition({0, StartH, 0});
+    if (panel)
+        panel->SetLocalPosition({0, StartH, 0});
     _finishTwe = engine::Tweens::Float(StartH, EndH, MoveSeconds, [panel](float value) {
-        if (panel) panel->SetLocalPosition({0, value, 0});
+        if (panel)
+            panel->SetLocalPosition({0, value, 0});
     });
-    if (!_finishTwe) return;
+    if (!_finishTwe)
+        return;
     _finishTwe->SetEase(engine::Ease::InSine)->OnComplete([this] {
         TimerMgr* timers = TimerMgr::Instance();
         if (timers == nullptr) {
@@ -84,4 +94,6 @@ void TipView::DoMove() {
     });
 }
 
-void TipView::HideTips() { PageMgr::ClosePage<TipView>(); }
+void TipView::HideTips() {
+    PageMgr::ClosePage<TipView>();
+}

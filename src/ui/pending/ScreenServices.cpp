@@ -6,6 +6,7 @@
 #include "diagnostics/Debuger.h"
 #include "engine/platform/Application.h"
 #include "services/ad/ADService.h"
+#include "services/pending/PendingServices.h"
 #include "services/remoteconfig/ConfigManager.h"
 
 namespace {
@@ -21,13 +22,16 @@ void ShowBannerVia() {
 
 // The region part of a locale name: "en_US.UTF-8" -> "US".
 std::string RegionOf(const char* locale) {
-    if (locale == nullptr) return {};
+    if (locale == nullptr)
+        return {};
     std::string text(locale);
     const auto sep = text.find_first_of("_-");
-    if (sep == std::string::npos || sep + 3 > text.size()) return {};
+    if (sep == std::string::npos || sep + 3 > text.size())
+        return {};
     std::string region = text.substr(sep + 1, 2);
     for (char& c : region) {
-        if (!std::isalpha(static_cast<unsigned char>(c))) return {};
+        if (!std::isalpha(static_cast<unsigned char>(c)))
+            return {};
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return region;
@@ -35,7 +39,9 @@ std::string RegionOf(const char* locale) {
 
 }  // namespace
 
-void ScreenServices::ShowBannerAd() { ShowBannerVia<ConfigManager>(); }
+void ScreenServices::ShowBannerAd() {
+    ShowBannerVia<ConfigManager>();
+}
 
 bool ScreenServices::IsDebugBuild() {
 #ifdef NDEBUG
@@ -45,7 +51,9 @@ bool ScreenServices::IsDebugBuild() {
 #endif
 }
 
-std::string ScreenServices::BackendUserId() { return {}; }
+std::string ScreenServices::BackendUserId() {
+    return {};
+}
 
 std::string ScreenServices::BackendDeviceId() {
     return engine::SystemInfo::deviceUniqueIdentifier();
@@ -54,17 +62,21 @@ std::string ScreenServices::BackendDeviceId() {
 std::string ScreenServices::Country() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const std::string region = RegionOf(std::getenv(name));
-        if (!region.empty()) return region;
+        if (!region.empty())
+            return region;
     }
     return "US";
 }
 
-std::string ScreenServices::BundleVersion() { return "1"; }
+std::string ScreenServices::BundleVersion() {
+    return "1";
+}
 
 void ScreenServices::InitializeCheatConsole() {
-    Debuger::Log("【CheatController】", "Initialize()");
+    pending::CheatController::Initialize();
 }
 
 void ScreenServices::ShowOpenCheatBtn(bool isShow) {
-    Debuger::Log("【CheatController】", std::string("ShowOpenCheatBtn:") + (isShow ? "True" : "False"));
+    Debuger::Log("【CheatController】",
+                 std::string("ShowOpenCheatBtn:") + (isShow ? "True" : "False"));
 }

@@ -27,7 +27,8 @@ class ScreenServices {
     static std::string BundleVersion();
     // GameDefine::VersionExtension (the empty string).
     static std::string VersionExtension() { return {}; }
-    // CheatController::Initialize() and CheatController::ShowOpenCheatBtn(isShow).
+    // CheatController::Initialize() (through the launch stand-in) and
+    // CheatController::ShowOpenCheatBtn(isShow) (logged until the console exists).
     static void InitializeCheatConsole();
     static void ShowOpenCheatBtn(bool isShow);
 };

@@ -10,8 +10,9 @@ failed=0
 for script in "$here"/*.txt; do
     name="$(basename "$script" .txt)"
     data="$(mktemp -d)"
-    args=(--headless --script "$script" --data-dir "$data")
-    [[ -n "$shots" ]] && args+=(--screenshots "$shots/$name")
+    # Scripts take screenshots of the moments worth looking at: into SCREENSHOT_DIR when one is
+    # given, else into the run's scratch folder.
+    args=(--headless --script "$script" --data-dir "$data" --screenshots "${shots:-$data/shots}/$name")
     if ! XDG_DATA_HOME="$data" "$bin" "${args[@]}" >"$data/out.txt" 2>"$data/err.txt"; then
         echo "FAIL $name"; tail -n 5 "$data/err.txt"; failed=1; rm -rf "$data"; continue
     fi

@@ -106,8 +106,8 @@ TEST_F(PageMgrTest, FirstShowBuildsThePageUnderItsLayerAndRunsTheShowSteps) {
     PageMgr::ShowPage<FwProbePage>();
     FwProbePage* page = Page<FwProbePage>();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(PageMgr::Keys(), std::vector<std::string>{"ProbePage"});
-    EXPECT_EQ(page->name, "【ProbePage】");
+    EXPECT_EQ(PageMgr::Keys(), std::vector<std::string>{"FwProbePage"});
+    EXPECT_EQ(page->name, "【FwProbePage】");
     EXPECT_EQ(page->calls,
               (std::vector<std::string>{"Awake", "Active", "ResetLanguage", "Refresh"}));
     ASSERT_TRUE(page->sceneObject);
@@ -213,7 +213,7 @@ TEST_F(PageMgrTest, BadShowArgumentsAreLoggedAndChangeNothing) {
     PageMgr::ShowPage("", std::make_shared<FwProbePage>());
     PageMgr::ShowPage("ProbePage", nullptr);
     EXPECT_EQ(log.Errors("[UI] show page error with : maybe null instance."), 1);
-    EXPECT_EQ(log.Errors("[UI] show page error with :FwProbePage maybe null instance."), 1);
+    EXPECT_EQ(log.Errors("[UI] show page error with :ProbePage maybe null instance."), 1);
     EXPECT_TRUE(PageMgr::Keys().empty());
     PageMgr::PopNode(nullptr);
     EXPECT_EQ(log.Errors("[UI] page popup is null."), 1);
@@ -250,11 +250,12 @@ TEST_F(PageMgrTest, MaskPagesDrawAbovePopUpPagesWhateverTheShowOrder) {
         PageMgr::ShowPage<FixedPage>();
         engine::GameObject* hit = HitAt(540, 960);
         ASSERT_NE(hit, nullptr);
-        EXPECT_EQ(hit, Page<MaskPage>()->sceneObject.get());
-        const std::vector<std::string> order = PageMgr::ActivePageNames();
-        ASSERT_EQ(order.size(), 3u);
-        EXPECT_NE(order[0].find("Fixed"), std::string::npos) << order[0];
-        EXPECT_NE(order[2].find("Mask"), std::string::npos) << order[2];
+        EXPECT_TRUE(hit->transform()->IsChildOf(Page<MaskPage>()->transform.get()))
+            << hit->transform()->GetPath();
+        EXPECT_EQ(
+            PageMgr::ActivePageNames(),
+            (std::vector<std::string>{PageMgr::PageKey<FixedPage>(), PageMgr::PageKey<PopUpPage>(),
+                                      PageMgr::PageKey<MaskPage>()}));
     }
 }
 
@@ -263,10 +264,10 @@ TEST_F(PageMgrTest, WithinOneLayerTheLatestActivatedPageIsOnTop) {
     using FixedB = FwLayerPage<UIType::Fixed, UIMode::DoNothing, 11>;
     PageMgr::ShowPage<FixedA>();
     PageMgr::ShowPage<FixedB>();
-    EXPECT_EQ(HitAt(540, 960), Page<FixedB>()->sceneObject.get());
+    EXPECT_TRUE(HitAt(540, 960)->transform()->IsChildOf(Page<FixedB>()->transform.get()));
     Page<FixedA>()->Hide();
     PageMgr::ShowPage<FixedA>();
-    EXPECT_EQ(HitAt(540, 960), Page<FixedA>()->sceneObject.get());
+    EXPECT_TRUE(HitAt(540, 960)->transform()->IsChildOf(Page<FixedA>()->transform.get()));
 }
 
 TEST_F(PageMgrTest, PlacingKeepsTheTemplatesOwnLayout) {
@@ -311,11 +312,16 @@ TEST(PageBackStack, OnlyNormalPagesThatAnimateTakePart) {
         bool expected;
     };
     const Case cases[] = {
-        {UIType::Normal, UIMode::DoNothing, false},    {UIType::Normal, UIMode::DoPopScale, true},
-        {UIType::Normal, UIMode::DoChild, true},       {UIType::Normal, UIMode::DoSlideUpDown, true},
-        {UIType::Fixed, UIMode::DoPopScale, false},    {UIType::PopUp, UIMode::DoPopScale, false},
-        {UIType::Mask, UIMode::DoSlideUpDown, false},  {UIType::Height, UIMode::DoChild, false},
-        {UIType::None, UIMode::DoPopScale, false},     {static_cast<UIType>(9), UIMode::DoChild, true},
+        {UIType::Normal, UIMode::DoNothing, false},
+        {UIType::Normal, UIMode::DoPopScale, true},
+        {UIType::Normal, UIMode::DoChild, true},
+        {UIType::Normal, UIMode::DoSlideUpDown, true},
+        {UIType::Fixed, UIMode::DoPopScale, false},
+        {UIType::PopUp, UIMode::DoPopScale, false},
+        {UIType::Mask, UIMode::DoSlideUpDown, false},
+        {UIType::Height, UIMode::DoChild, false},
+        {UIType::None, UIMode::DoPopScale, false},
+        {static_cast<UIType>(9), UIMode::DoChild, true},
         {static_cast<UIType>(9), UIMode::DoNothing, false},
     };
     for (const Case& c : cases) {
@@ -377,6 +383,7 @@ TEST_F(PageMgrTest, ClosingTheTopShowsAPageBeneathThatWasHidden) {
     PageMgr::ClosePage();
     EXPECT_TRUE(below->isActive());
     EXPECT_EQ(below->Count("Active"), 1);
+    Frames(30);
     EXPECT_FALSE(Page<NormalBackPage2>()->isActived || Page<NormalBackPage2>()->isActive())
         << "the removed page is hidden (after its animation)";
 }
@@ -449,8 +456,9 @@ TEST_F(PageMgrTest, APageShownForTheFirstTimeDuringTheTickEndsThatTick) {
 TEST_F(PageMgrTest, ToStringNamesEveryOption) {
     MaskPage page;
     page.id = 7;
-    EXPECT_EQ(page.ToString(), ">Name:【FwLayerPage<(UIType)3, (UIMode)0, 0>】,ID:7,Type:Mask,"
-                               "ShowMode:DoNothing,Collider:None");
+    EXPECT_EQ(page.ToString(),
+              ">Name:【FwLayerPage<(UIType)3, (UIMode)0, 0>】,ID:7,Type:Mask,"
+              "ShowMode:DoNothing,Collider:None");
     UIPage plain;
     EXPECT_EQ(plain.ToString(), ">Name:,ID:-1,Type:Normal,ShowMode:DoNothing,Collider:None");
 }
@@ -518,9 +526,6 @@ TEST_F(PageMgrTest, AlphaBackgroundFadesTheBgImageInAndOut) {
     PageMgr::ShowPage<FadePage>();
     UIPage* page = PageMgr::GetPage<FadePage>();
     ASSERT_TRUE(page->bgImg);
-    // The first show finds "bg" after activation; the fade runs from the second show on.
-    page->Hide();
-    PageMgr::ShowPage<FadePage>();
     EXPECT_FLOAT_EQ(page->bgImg->color().a, 0);
     Frames(30);
     EXPECT_FLOAT_EQ(page->bgImg->color().a, 1);

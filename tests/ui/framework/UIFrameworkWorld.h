@@ -116,7 +116,8 @@ class UIFrameworkWorld : public ::testing::Test {
     }
 
     // An interface object of a template: a stretched rect unless a size is given.
-    static nlohmann::json Node(const std::string& name, nlohmann::json components = nlohmann::json::array(),
+    static nlohmann::json Node(const std::string& name,
+                               nlohmann::json components = nlohmann::json::array(),
                                nlohmann::json children = nlohmann::json::array()) {
         return {{"name", name},
                 {"rect",

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -71,7 +72,8 @@ class LogLines {
         std::lock_guard lock(mutex_);
         int n = 0;
         for (const auto& [t, text] : lines_) {
-            if (type && t != *type) continue;
+            if (type && t != *type)
+                continue;
             n += text.find(part) != std::string::npos ? 1 : 0;
         }
         return n;
@@ -79,14 +81,16 @@ class LogLines {
     int Errors() const {
         std::lock_guard lock(mutex_);
         int n = 0;
-        for (const auto& line : lines_) n += line.first == engine::LogType::Error ? 1 : 0;
+        for (const auto& line : lines_)
+            n += line.first == engine::LogType::Error ? 1 : 0;
         return n;
     }
     std::string ErrorText() const {
         std::lock_guard lock(mutex_);
         std::string out;
         for (const auto& [t, text] : lines_) {
-            if (t == engine::LogType::Error) out += text + "\n";
+            if (t == engine::LogType::Error)
+                out += text + "\n";
         }
         return out;
     }
@@ -107,7 +111,8 @@ inline std::vector<nlohmann::json> ReadJsonLines(const fs::path& file) {
     std::ifstream in(file);
     std::string line;
     while (std::getline(in, line)) {
-        if (!line.empty()) out.push_back(nlohmann::json::parse(line));
+        if (!line.empty())
+            out.push_back(nlohmann::json::parse(line));
     }
     return out;
 }
@@ -117,12 +122,15 @@ class PagesWorld : public ::testing::Test {
     void SetUp() override { Build(1080, 1920); }
 
     void Build(int width, int height) {
+        // The player records are saved in the background: one data folder for the process,
+        // outboxes of their own for each test.
+        static const fs::path processDir =
+            fs::temp_directory_path() / ("tintora-pages-" + std::to_string(::getpid()));
         std::random_device rd;
-        dataDir = fs::temp_directory_path() /
-                  ("tintora-pages-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+        dataDir = processDir / ("test-" + std::to_string(rd()));
         fs::create_directories(dataDir);
         engine::ApplicationConfig config;
-        config.dataDir = dataDir.string();
+        config.dataDir = processDir.string();
         engine::Application::Configure(config);
         engine::Resources::SetRoot(TINTORA_RESOURCES_DIR);
         engine::SpriteLoader::InstallResourceLoaders();
@@ -192,7 +200,8 @@ class PagesWorld : public ::testing::Test {
 
     // A tap on the centre of an interface object through the event system.
     bool TapObject(engine::GameObject* go) {
-        if (go == nullptr || go->rectTransform() == nullptr) return false;
+        if (go == nullptr || go->rectTransform() == nullptr)
+            return false;
         engine::Canvas::PlaceRootCanvases(*eng, engine::Canvas::CanvasesInDrawOrder(*eng));
         const auto corners = go->rectTransform()->GetWorldCorners();
         const float x = (corners[0].x + corners[2].x) * 0.5f;
@@ -218,7 +227,8 @@ class PagesWorld : public ::testing::Test {
     engine::GameObject* HitAtScreen(float x, float yFromTop) {
         engine::Canvas::PlaceRootCanvases(*eng, engine::Canvas::CanvasesInDrawOrder(*eng));
         engine::EventSystem* system = engine::EventSystem::current();
-        if (system == nullptr) return nullptr;
+        if (system == nullptr)
+            return nullptr;
         engine::PointerEventData data;
         data.position = {x, static_cast<float>(platform->ScreenHeight()) - yFromTop};
         std::vector<engine::RaycastResult> results;
@@ -234,7 +244,8 @@ class PagesWorld : public ::testing::Test {
     }
     int SentEvents(const std::string& name) const {
         int n = 0;
-        for (const auto& e : ZorviFramework::Analytics::SentEvents()) n += e.name == name;
+        for (const auto& e : ZorviFramework::Analytics::SentEvents())
+            n += e.name == name;
         return n;
     }
 

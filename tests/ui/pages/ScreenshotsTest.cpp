@@ -22,7 +22,8 @@ using pagestest::PagesWorld;
 int ShownCodePoints(const std::string& text) {
     int n = 0;
     for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80 && c != '\n') ++n;
+        if ((c & 0xC0) != 0x80 && c != '\n')
+            ++n;
     }
     return n;
 }
@@ -33,7 +34,8 @@ struct Scene {
     std::vector<const char*> roots;  // pages whose texts must be whole
 };
 
-class Screenshots : public PagesWorld, public ::testing::WithParamInterface<const char*> {
+class Screenshots : public PagesWorld,
+                    public ::testing::WithParamInterface<std::tuple<int, const char*>> {
   protected:
     // Every active text below `root` shows all its characters.
     void ExpectTextsWhole(const std::string& root, const std::string& shot) {
@@ -42,7 +44,8 @@ class Screenshots : public PagesWorld, public ::testing::WithParamInterface<cons
         std::vector<engine::Text*> texts;
         page->GetComponentsInChildren<engine::Text>(texts);
         for (engine::Text* text : texts) {
-            if (text->text().empty() || !text->enabled()) continue;
+            if (text->text().empty() || !text->enabled())
+                continue;
             const int shown = text->cachedTextGenerator().characterCount();
             EXPECT_GE(shown, ShownCodePoints(text->text()))
                 << shot << ": \"" << text->text() << "\" is cut off in "
@@ -129,32 +132,33 @@ const std::vector<Scene>& Scenes() {
     return scenes;
 }
 
-TEST_P(Screenshots, EveryPageIsBuiltCaptionedWholeAndDrawn) {
-    const std::string language = GetParam();
+TEST_P(Screenshots, PageIsBuiltCaptionedWholeAndDrawn) {
+    const Scene& scene = Scenes()[static_cast<size_t>(std::get<0>(GetParam()))];
+    const std::string language = std::get<1>(GetParam());
     PlayerGlobalData::Instance().SetLanguage(*LanguageTypeFromName(language));
-    for (const Scene& scene : Scenes()) {
-        SCOPED_TRACE(scene.name);
-        // A fresh session for each page.
-        TearDown();
-        log.Clear();
-        SetUp();
-        PlayerGlobalData::Instance().SetLanguage(*LanguageTypeFromName(language));
-        scene.open(*this);
-        const std::string shot = std::string(scene.name) + "_" + language;
-        for (const char* root : scene.roots) ExpectTextsWhole(root, shot);
-        auto target = Draw(shot);
-        ASSERT_TRUE(target->valid());
-        // The page draws over the backdrop: the screen is not one flat colour.
+    scene.open(*this);
+    const std::string shot = std::string(scene.name) + "_" + language;
+    for (const char* root : scene.roots)
+        ExpectTextsWhole(root, shot);
+    auto target = Draw(shot);
+    ASSERT_TRUE(target->valid());
+    // The page draws over the backdrop: its middle differs from the backdrop's corner.
+    if (scene.name != std::string("loading")) {
         const engine::Rgba corner = target->PixelAt(10, 10);
         const engine::Rgba middle = target->PixelAt(540, 960);
-        EXPECT_FALSE(corner.r == middle.r && corner.g == middle.g && corner.b == middle.b &&
-                     scene.name != std::string("loading"))
-            << shot;
-        EXPECT_EQ(log.Errors(), 0) << shot << ":\n" << log.ErrorText();
+        EXPECT_FALSE(corner.r == middle.r && corner.g == middle.g && corner.b == middle.b) << shot;
     }
+    EXPECT_EQ(log.Errors(), 0) << shot << ":\n" << log.ErrorText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, Screenshots,
-                         ::testing::Values("English", "Japanese", "Russian"));
+std::string ShotName(const ::testing::TestParamInfo<std::tuple<int, const char*>>& info) {
+    return std::string(Scenes()[static_cast<size_t>(std::get<0>(info.param))].name) + "_" +
+           std::get<1>(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, Screenshots,
+                         ::testing::Combine(::testing::Range(0, 9),
+                                            ::testing::Values("English", "Japanese", "Russian")),
+                         ShotName);
 
 }  // namespace

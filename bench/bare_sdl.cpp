@@ -1,0 +1,42 @@
+// The floor of the start-up benchmark: a bare SDL program that opens a window the way the
+// game's window backend does (same size, flags and renderer choice), clears it, presents one
+// frame, reports "presented" on standard output and exits. bench/startup.cpp and
+// bench/startup.sh compare the game's time to its first frame and its peak memory with this.
+#include <SDL.h>
+
+#include <cstdio>
+
+int main(int /*argc*/, char** /*argv*/) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "bench_bare_sdl: cannot start SDL video: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Window* window =
+        SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window == nullptr) {
+        std::fprintf(stderr, "bench_bare_sdl: cannot open a window: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer == nullptr) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer == nullptr) {
+        std::fprintf(stderr, "bench_bare_sdl: cannot create a renderer: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+    }
+    SDL_SetRenderDrawColor(renderer, 0x1B, 0x1F, 0x4B, 0xFF);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    std::fputs("presented\n", stdout);
+    std::fflush(stdout);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return 0;
+}

@@ -1,0 +1,160 @@
+// The puzzle's frame cost, headless: one frame of a 14-tube level while a tube pours (the
+// engine's frame alone, and with the interface's draw list built as a window would), and
+// automatic play of the first 100 shipped levels at a step of 1/60 s (wall time and how many
+// times faster than real time).
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/NullPlatform.h"
+#include "engine/platform/Debug.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIComponents.h"
+#include "engine/ui/UIRenderSystem.h"
+#include "levels/LocalConfigMgr.h"
+#include "puzzle/GameManager.h"
+#include "puzzle/TubeController.h"
+#include "puzzle/host/PuzzleHost.h"
+#include "services/remoteconfig/ConfigManager.h"
+#include "storage/PlayerGlobalData.h"
+#include "ui/framework/PageMgr.h"
+
+namespace {
+
+void Prepare() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("tintora-bench-puzzle-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    engine::Debug::SetConsoleOutput(false);
+    engine::Resources::SetRoot(TINTORA_RESOURCES_DIR);
+    ConfigManager::ReloadColorData();
+    engine::RegisterUIComponents();
+    PlayerGlobalData::Instance().InitUserData();
+}
+
+struct World {
+    World() {
+        Prepare();
+        auto p = std::make_unique<engine::NullPlatform>(1080, 1920);
+        engine = std::make_unique<engine::Engine>(std::move(p));
+        engine->SetFixedDeltaTime(1.0 / 60);
+        render = static_cast<engine::UIRenderSystem*>(
+            engine->AddSystem(std::make_unique<engine::UIRenderSystem>(*engine)));
+        host = PuzzleHost::Create(nullptr);
+        engine->Tick();
+    }
+    ~World() {
+        PageMgr::Clear();
+        engine.reset();
+    }
+    std::unique_ptr<engine::Engine> engine;
+    engine::UIRenderSystem* render = nullptr;
+    PuzzleHost* host = nullptr;
+};
+
+// Fourteen tubes of four: twelve colours spread over twelve tubes, two empty ones.
+LevelData FourteenTubes() {
+    LevelData level;
+    level.puzzle_id = "bench-14";
+    for (int t = 0; t < 12; ++t) {
+        std::vector<int32_t> tube;
+        for (int s = 0; s < 4; ++s)
+            tube.push_back(1 + (t * 5 + s * 7) % 12);
+        level.tubes.push_back(tube);
+    }
+    level.tubes.push_back({0, 0, 0, 0});
+    level.tubes.push_back({0, 0, 0, 0});
+    return level;
+}
+
+void PourFrame(benchmark::State& state, bool buildDrawList) {
+    World world;
+    GameManager* m = world.host->manager();
+    const LevelData level = FourteenTubes();
+    m->EnterLevel(5, level);
+    world.engine->Tick();
+    int source = 0;
+    auto startPour = [&] {
+        if (m->RecordList.size() > 20) {
+            m->EnterLevel(5, level);
+            world.engine->Tick();
+        }
+        // Pour the top of a filled tube into an empty one, or back.
+        for (int tries = 0; tries < 14 && m->IsAnimationing() == false; ++tries) {
+            source = (source + 1) % 12;
+            TubeController* from = m->Tubes[static_cast<size_t>(source)];
+            TubeController* to = m->Tubes[12 + static_cast<size_t>(source % 2)];
+            if (to->curColors > 0)
+                to = m->Tubes[12 + static_cast<size_t>(1 - source % 2)];
+            m->TubeClicked(from);
+            m->TubeClicked(to);
+            if (!m->IsAnimationing()) {
+                m->EnterLevel(5, level);
+                world.engine->Tick();
+            }
+        }
+    };
+    startPour();
+    for (auto _ : state) {
+        if (!m->IsAnimationing()) {
+            state.PauseTiming();
+            startPour();
+            state.ResumeTiming();
+        }
+        world.engine->Tick();
+        if (buildDrawList)
+            benchmark::DoNotOptimize(world.render->BuildDrawList());
+    }
+}
+
+void BM_PourFrame14Tubes(benchmark::State& state) {
+    PourFrame(state, false);
+}
+void BM_PourFrame14TubesWithDrawList(benchmark::State& state) {
+    PourFrame(state, true);
+}
+
+void BM_Autoplay100Levels(benchmark::State& state) {
+    for (auto _ : state) {
+        Prepare();
+        PlayerGlobalData::Instance().SetLevel(1);
+        World world;
+        const double gameStart = world.engine->clock().time;
+        const auto wallStart = std::chrono::steady_clock::now();
+        world.host->StartAutoplay(100, false);
+        long frames = 0;
+        while (world.host->autoplayRunning()) {
+            world.engine->Tick();
+            ++frames;
+        }
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        const double game = world.engine->clock().time - gameStart;
+        state.counters["levels_won"] = world.host->autoplayWon();
+        state.counters["frames"] = static_cast<double>(frames);
+        state.counters["game_s"] = game;
+        state.counters["wall_s"] = wall;
+        state.counters["x_realtime"] = game / wall;
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_PourFrame14Tubes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PourFrame14TubesWithDrawList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Autoplay100Levels)->Unit(benchmark::kSecond)->Iterations(1);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,210 @@
+// The real launch, end to end through the tintora executable: the launch's log lines in
+// order, the language taken from the device at every start, the network watch, the test
+// scene still reachable, and a missing first scene.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Session {
+    int status = -1;
+    std::vector<nlohmann::json> states;  // one per `state` line
+    std::string err;
+};
+
+class LaunchRunner : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        binary = fs::path(TINTORA_BINARY_DIR) / "app" / "tintora" / "tintora";
+        ASSERT_TRUE(fs::exists(binary)) << "build the tintora target first: " << binary;
+        std::random_device rd;
+        dir = fs::temp_directory_path() / ("tintora-launch-" + std::to_string(rd()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs a headless session with `flags` and the script; the data directory is the same
+    // for every run of one test (successive starts of the game on one device).
+    Session Tintora(const std::string& flags, const std::string& script) {
+        const fs::path file = dir / "script.txt";
+        std::ofstream(file) << script;
+        const fs::path errFile = dir / "stderr.txt";
+        const std::string command = binary.string() + " --headless --data-dir " +
+                                    (dir / "data").string() + " " + flags + " --script " +
+                                    file.string() + " 2>" + errFile.string();
+        Session run;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) {
+            return run;
+        }
+        std::string out;
+        std::array<char, 4096> buffer{};
+        std::size_t n = 0;
+        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+            out.append(buffer.data(), n);
+        }
+        const int raw = pclose(pipe);
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::istringstream lines(out);
+        std::string line;
+        while (std::getline(lines, line)) {
+            run.states.push_back(nlohmann::json::parse(line, nullptr, false));
+        }
+        std::ifstream in(errFile);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        run.err = ss.str();
+        return run;
+    }
+
+    // The launch's own log lines ("> 【Launch】::<step>"), in order.
+    static std::vector<std::string> LaunchLines(const std::string& err) {
+        const std::string marker = "【Launch】::";
+        std::vector<std::string> steps;
+        std::istringstream in(err);
+        std::string line;
+        while (std::getline(in, line)) {
+            const auto at = line.find(marker);
+            if (at != std::string::npos) {
+                steps.push_back(line.substr(at + marker.size()));
+            }
+        }
+        return steps;
+    }
+
+    fs::path binary;
+    fs::path dir;
+};
+
+TEST_F(LaunchRunner, TheLaunchLogsItsStepsInOrderBeforeAnyOnlineStep) {
+    const Session run = Tintora("--system-language English", "frames 2\nstate\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> expected = {"Inst",
+                                               "Debuger.EnableLog",
+                                               "Application.targetFrameRate",
+                                               "Screen.sleepTimeout",
+                                               "GameLog.InitGameLog",
+                                               "CheatController.InitCheatLogReporter",
+                                               "FBService.StartService",
+                                               "PageMgr.ShowPage<BackgroundView>",
+                                               "InitGameLanguage English",
+                                               "SoundMgr.Init",
+                                               "PlayerGlobalData.InitUserData",
+                                               "LocalConfigMgr.InitConfig",
+                                               "PageMgr.ShowPage<GameView>",
+                                               "TableMgr.DoLoadTables",
+                                               "SoundMgr.DoLoadMusic",
+                                               "CheatController.Initialize",
+                                               "Share.OnDynamicLink",
+                                               "WaterAssetLoader.Init",
+                                               "FirebaseUtil.InitFirebase"};
+    EXPECT_EQ(LaunchLines(run.err), expected);
+    ASSERT_EQ(run.states.size(), 1u);
+    const nlohmann::json& state = run.states[0];
+    EXPECT_EQ(state["launch"]["scene"], "Launch");
+    EXPECT_EQ(state["launch"]["steps"], nlohmann::json(expected));
+    // The cloud is not available yet: the online start-up waits, the game is playable.
+    EXPECT_EQ(state["launch"]["checkCallbackState"], 0);
+    EXPECT_EQ(state["launch"]["remoteConfigActived"], 0);
+    EXPECT_EQ(state["level"], 1);
+    EXPECT_FALSE(state["tubes"].empty());
+}
+
+TEST_F(LaunchRunner, EveryStartTakesTheDevicesLanguage) {
+    struct Start {
+        const char* device;
+        int language;
+        const char* name;
+    };
+    // Successive starts on one device whose language setting changes between them.
+    const Start starts[] = {
+        {"Chinese", 0, "English"}, {"Portuguese", 6, "Portuguese"}, {"Dutch", 0, "English"},
+        {"English", 0, "English"}, {"Portuguese", 6, "Portuguese"}, {"Japanese", 1, "Japanese"},
+    };
+    for (const Start& s : starts) {
+        SCOPED_TRACE(s.device);
+        const Session run =
+            Tintora(std::string("--system-language ") + s.device, "frames 1\nstate\n");
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(run.states.size(), 1u);
+        EXPECT_EQ(run.states[0]["settings"]["Language"], s.language);
+        const std::vector<std::string> lines = LaunchLines(run.err);
+        ASSERT_GT(lines.size(), 8u);
+        EXPECT_EQ(lines[8], std::string("InitGameLanguage ") + s.name);
+        EXPECT_NE(run.err.find(std::string("更新语言:") + s.name), std::string::npos);
+    }
+}
+
+TEST_F(LaunchRunner, NetworkValidOnlyAfterALossAtTheFirstCheckThatFindsItBack) {
+    struct Case {
+        const char* what;
+        const char* flags;
+        const char* script;
+        std::vector<int> expectedCounts;  // launch.networkValid at each state line
+    };
+    // Frames of 0.25 s: the watch opens at the first frame that finds the network lost and
+    // checks it every 5 s (20 frames) from then on.
+    const Case cases[] = {
+        {"never lost", "", "network on\nframes 100\nstate\n", {0}},
+        {"lost, back before the first check",
+         "",
+         "network off\nframes 4\nnetwork on\nframes 16\nstate\nframes 1\nstate\nframes 60\nstate\n",
+         {0, 1, 1}},
+        {"started offline, back after 12 s",
+         "--offline",
+         "frames 48\nnetwork on\nframes 12\nstate\nframes 1\nstate\n",
+         {0, 1}},
+        {"lost twice",
+         "",
+         "network off\nframes 2\nnetwork on\nframes 19\nstate\nnetwork off\nframes 1\nnetwork on\n"
+         "frames 20\nstate\n",
+         {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Session run = Tintora(std::string("--dt 0.25 ") + c.flags, c.script);
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(run.states.size(), c.expectedCounts.size());
+        for (std::size_t i = 0; i < c.expectedCounts.size(); ++i) {
+            EXPECT_EQ(run.states[i]["launch"]["networkValid"], c.expectedCounts[i])
+                << "state " << i;
+        }
+        // Whatever the network did, the game screen is there.
+        EXPECT_EQ(run.states.back()["level"], 1);
+    }
+}
+
+TEST_F(LaunchRunner, TheTestSceneStaysReachableAndSkipsTheLaunch) {
+    const Session run = Tintora("--test-scene", "frames 1\nstate\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.states.size(), 1u);
+    EXPECT_TRUE(run.states[0].contains("test_scene"));
+    EXPECT_FALSE(run.states[0].contains("launch"));
+    EXPECT_TRUE(LaunchLines(run.err).empty());
+}
+
+TEST_F(LaunchRunner, AMissingFirstSceneStopsWithAnError) {
+    fs::create_directories(dir / "empty-resources");
+    const Session run =
+        Tintora("--resources " + (dir / "empty-resources").string(), "frames 1\nstate\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.states.empty());
+    EXPECT_NE(run.err.find("Scenes/Launch"), std::string::npos) << run.err;
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The game screen: its bar follows the level and the level controller's reports, its buttons
+// publish the player's commands, and the undo and add-tube offers fall back to the tip
+// "Ads not ready." when no advertisement is ready.
+#include "BusRecorder.h"
+#include "PagesWorld.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "puzzle/GameManager.h"
+#include "ui/pages/GameView.h"
+#include "ui/pages/MainView.h"
+#include "ui/pages/TipView.h"
+
+namespace {
+
+using pagestest::BusRecorder;
+
+class GameViewPage : public pagestest::PagesWorld {
+  protected:
+    GameView* Open(int level) {
+        PlayerGlobalData::Instance().SetLevel(level);
+        PageMgr::ShowPage<GameView>();
+        Frames(2);
+        return PageMgr::GetPage<GameView>();
+    }
+    static bool Shown(const std::string& button) {
+        engine::GameObject* go = Find("FixedRoot/GameView/Top/" + button);
+        return go != nullptr && go->activeInHierarchy();
+    }
+    static std::string TipText() {
+        TipView* tip = PageMgr::GetPage<TipView>();
+        return tip != nullptr && tip->isActive() && tip->_contentTex ? tip->_contentTex->text()
+                                                                     : std::string();
+    }
+};
+
+TEST_F(GameViewPage, BarButtonsAreHiddenOnLevelOneOnlyAndTheLevelTextFollowsTheTranslation) {
+    struct Case {
+        int level;
+        bool shown;
+        const char* text;
+    };
+    for (const Case& c : {Case{1, false, "Level 1"}, Case{2, true, "Level 2"},
+                          Case{1, false, "Level 1"}, Case{12, true, "Level 12"}}) {
+        SCOPED_TRACE(c.level);
+        GameView* view = Open(c.level);
+        ASSERT_NE(view, nullptr);
+        EventManager::Trigger(EventEnum::RefreshInfo);
+        for (const char* button : {"PauseBtn", "ResetBtn", "BackBtn", "AdBtn"}) {
+            EXPECT_EQ(Shown(button), c.shown) << button;
+        }
+        EXPECT_EQ(view->LevelTex->text(), c.text);
+    }
+}
+
+TEST_F(GameViewPage, TheLevelControllerLivesOnThePageAndItsButtonsPublishCommands) {
+    GameView* view = Open(7);
+    ASSERT_NE(view->gameManager(), nullptr);
+    EXPECT_EQ(view->gameManager()->TubeParentTran->gameObject()->name(), "Tubes");
+    BusRecorder bus;
+    ASSERT_TRUE(Tap("FixedRoot/GameView/Top/ResetBtn"));
+    ASSERT_TRUE(Tap("FixedRoot/GameView/Top/BackBtn"));
+    EXPECT_EQ(bus.resetGame, 1);
+    EXPECT_EQ(bus.backUpStep, 1);
+    EXPECT_EQ(bus.clicks, (std::vector<std::string>{"ResetBtn", "BackBtn"}));
+}
+
+TEST_F(GameViewPage, WithNoUndoLeftTheUndoButtonOffersAnAdAndAPositiveCountClearsTheBadge) {
+    GameView* view = Open(7);
+    BusRecorder bus;
+    EventManager::Trigger(EventEnum::RefreshUndoNum, 0);
+    EXPECT_TRUE(view->isUndoZero);
+    EXPECT_TRUE(Shown("BackAdBtn"));
+    EXPECT_EQ(view->UndoTex->text(), "0");
+
+    ASSERT_TRUE(Tap("FixedRoot/GameView/Top/BackBtn"));
+    EXPECT_EQ(bus.backUpStep, 0) << "no undo without budget";
+    EXPECT_EQ(TipText(), "Ads not ready.");
+    EXPECT_EQ(bus.resetUndoNum, 0) << "nothing granted without an ad";
+
+    EventManager::Trigger(EventEnum::RefreshUndoNum, 5);
+    EXPECT_FALSE(view->isUndoZero);
+    EXPECT_FALSE(Shown("BackAdBtn"));
+    ASSERT_TRUE(Tap("FixedRoot/GameView/Top/BackBtn"));
+    EXPECT_EQ(bus.backUpStep, 1);
+}
+
+TEST_F(GameViewPage, AddTubeShowsTheNoAdTipAndCanAddTubeFalseDisablesTheButton) {
+    GameView* view = Open(7);
+    BusRecorder bus;
+    ASSERT_TRUE(Tap("FixedRoot/GameView/Top/AdBtn"));
+    EXPECT_EQ(TipText(), "Ads not ready.");
+    EXPECT_EQ(bus.addEmptyTube, 0);
+
+    EventManager::Trigger(EventEnum::CanAddTube, false);
+    EXPECT_TRUE(Shown("AdBtn"));
+    EXPECT_FALSE(view->AdBtn->interactable());
+    EventManager::Trigger(EventEnum::CanAddTube, true);
+    EXPECT_TRUE(view->AdBtn->interactable());
+}
+
+TEST_F(GameViewPage, DuringAutomaticPlayNoButtonReacts) {
+    GameView* view = Open(7);
+    BusRecorder bus;
+    EventManager::Trigger(EventEnum::OpenAutoStep, true);
+    EXPECT_FALSE(view->GameCG->interactable);
+    for (const char* button : {"PauseBtn", "ResetBtn", "BackBtn", "AdBtn"}) {
+        Tap(std::string("FixedRoot/GameView/Top/") + button);
+    }
+    EXPECT_TRUE(bus.clicks.empty());
+    EXPECT_TRUE(view->isActive()) << "pause did not react";
+    EventManager::Trigger(EventEnum::OpenAutoStep, false);
+    Tap("FixedRoot/GameView/Top/ResetBtn");
+    EXPECT_EQ(bus.resetGame, 1);
+}
+
+TEST_F(GameViewPage, PauseHidesThePageStopsItsListenersAndShowsTheMainScreen) {
+    GameView* view = Open(7);
+    ASSERT_TRUE(Tap("FixedRoot/GameView/Top/PauseBtn"));
+    EXPECT_FALSE(view->isActive());
+    MainView* main = PageMgr::GetPage<MainView>();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isActive());
+    // While hidden the page hears nothing from the level controller.
+    EventManager::Trigger(EventEnum::RefreshUndoNum, 0);
+    EXPECT_FALSE(view->isUndoZero);
+
+    ASSERT_TRUE(Tap("FixedRoot/MainView/Bottom/PlayBtn"));
+    EXPECT_FALSE(main->isActive());
+    EXPECT_TRUE(view->isActive());
+    EventManager::Trigger(EventEnum::RefreshUndoNum, 0);
+    EXPECT_TRUE(view->isUndoZero);
+}
+
+TEST_F(GameViewPage, TheLevelTextOpensTestModeForACheatUserWithoutClickSoundOrClickEvent) {
+    PlayerGlobalData::Instance().SetCheat(true);
+    Open(7);
+    BusRecorder bus;
+    ASSERT_TRUE(Tap("FixedRoot/GameView/Top/LevelTex"));
+    EXPECT_EQ(bus.openTestMode, 1);
+    EXPECT_TRUE(bus.clicks.empty());
+}
+
+}  // namespace
