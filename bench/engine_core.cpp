@@ -15,13 +15,22 @@ namespace {
 std::atomic<long> g_allocations{0};
 }
 
+// The global allocator is replaced to count allocations; GCC cannot see that the replaced new
+// and delete belong together and warns about the malloc/free pair inside them.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -42,7 +51,8 @@ void BM_IdleTick500(benchmark::State& state) {
     engine::Engine eng;
     eng.SetFixedDeltaTime(1.0 / 60);
     Build(500);
-    for (int i = 0; i < 10; ++i) eng.Tick();  // Start has run, buffers are warm
+    for (int i = 0; i < 10; ++i)
+        eng.Tick();  // Start has run, buffers are warm
     long before = g_allocations.load();
     long frames = 0;
     for (auto _ : state) {
@@ -62,7 +72,8 @@ void BM_Tick500WithTweens(benchmark::State& state) {
     for (int i = 0; i < 50; ++i) {
         engine::DOLocalMove(root->GetChild(i), {100, 0, 0}, 1e9f)->SetEase(engine::Ease::Linear);
     }
-    for (int i = 0; i < 10; ++i) eng.Tick();
+    for (int i = 0; i < 10; ++i)
+        eng.Tick();
     long before = g_allocations.load();
     long frames = 0;
     for (auto _ : state) {

@@ -1,8 +1,11 @@
 #include "GameEntry.h"
 
+#include <cstdio>
+
 #include "TestScene.h"
 #include "app/launch/GameStartup.h"
 #include "engine/platform/Application.h"
+#include "puzzle/GameManager.h"
 #include "puzzle/host/PuzzleHost.h"
 
 bool StartGame(engine::Engine& engine, engine::ScriptRegistry& registry,
@@ -21,9 +24,12 @@ bool StartGame(engine::Engine& engine, engine::ScriptRegistry& registry,
         return false;
     }
     if (options.autoplay > 0) {
-        if (PuzzleHost* host = PuzzleHost::Current()) {
-            host->StartAutoplay(options.autoplay, true);
+        GameManager* manager = PuzzleHost::FindManager();
+        if (manager == nullptr) {
+            std::fprintf(stderr, "tintora: --autoplay: the game screen has no level controller\n");
+            return false;
         }
+        PuzzleHost::For(*manager)->StartAutoplay(options.autoplay, true);
     }
     return true;
 }

@@ -38,7 +38,8 @@ Flags:
   --offline                internet unreachable (default: reachable)
   --screen WxH             screen size in pixels (default 1080x1920 headless, 540x960 windowed)
   --screenshots DIR        allow screenshot commands, write PNGs there (default: off)
-  --autoplay N             play N levels by their stored solutions, pressing Next after each win
+  --autoplay N             play N levels by their stored solutions, pressing Next after each win;
+                           with no script, headless: then exit (--frames does not apply)
   --settings FILE          settings file for the stand-ins (ads fill, remote-config source,
                            backend URL ...)
   --test-scene             show the engine test scene instead of the game

@@ -145,6 +145,12 @@ int RunTintora(const RunnerOptions& options) {
                !engine.quitRequested()) {
             engine.Tick();
         }
+    } else if (options.headless && options.autoplay > 0) {
+        // Automatic play ends the run itself when its levels are done (each level has a time
+        // limit), however many frames that takes.
+        while (!engine.quitRequested()) {
+            engine.Tick();
+        }
     } else if (options.headless) {
         for (int i = 0; i < options.frames && !engine.quitRequested(); ++i) {
             engine.Tick();

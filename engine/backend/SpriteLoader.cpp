@@ -46,16 +46,16 @@ bool SpriteLoader::DecodeAudio(AudioClip& clip) {
         return false;
     }
     if (std::filesystem::path(clip.path).extension() == ".wav") {
-        SDL_AudioSpec spec;
+        SDL_AudioSpec format;
         Uint8* buffer = nullptr;
         Uint32 length = 0;
-        if (SDL_LoadWAV(clip.path.c_str(), &spec, &buffer, &length) == nullptr) {
+        if (SDL_LoadWAV(clip.path.c_str(), &format, &buffer, &length) == nullptr) {
             backend_log::Warning("cannot load sound " + clip.path + ": " + SDL_GetError());
             return false;
         }
-        const int bytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-        clip.length = spec.freq > 0 && bytes > 0
-                          ? static_cast<float>(length) / static_cast<float>(spec.freq * bytes)
+        const int bytes = SDL_AUDIO_BITSIZE(format.format) / 8 * format.channels;
+        clip.length = format.freq > 0 && bytes > 0
+                          ? static_cast<float>(length) / static_cast<float>(format.freq * bytes)
                           : 0.0f;
         SDL_FreeWAV(buffer);
     }

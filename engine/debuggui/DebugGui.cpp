@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <backends/imgui_impl_sdl.h>
-#include <fontconfig/fontconfig.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/backend/FontLibrary.h"
 #include "engine/backend/Renderer.h"
 #include "engine/backend/headless/ScriptRegistry.h"
 #include "engine/backend/sdl/SdlPlatform.h"
@@ -25,26 +25,7 @@ namespace {
 
 // The installed file of a font family, or "" when fontconfig knows none.
 std::string FontFile(const char* family) {
-    std::string file;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
-    if (pattern == nullptr) {
-        return file;
-    }
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-        FcChar8* path = nullptr;
-        FcChar8* found = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
-            FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch &&
-            std::string_view(reinterpret_cast<const char*>(found)) == family) {
-            file = reinterpret_cast<const char*>(path);
-        }
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-    return file;
+    return FontLibrary::Instance().FindFontFile(family, false).value_or("");
 }
 
 // The overlay's texts are partly Chinese: DejaVu Sans with Droid Sans Fallback's common

@@ -12,6 +12,7 @@
 #include "engine/backend/headless/ScriptRegistry.h"
 #include "engine/platform/Application.h"
 #include "puzzle/PuzzleComponents.h"
+#include "puzzle/host/PuzzleHost.h"
 #include "ui/components/UIFrameworkComponents.h"
 #include "ui/pages/PageComponents.h"
 
@@ -57,6 +58,8 @@ bool GameStartup::LoadFirstScene(engine::ScriptRegistry* registry) {
 
 void GameStartup::RegisterRunner(engine::ScriptRegistry& registry) {
     using Json = engine::ScriptRegistry::Json;
+    // The puzzle's commands and state keys find the game screen's level controller.
+    PuzzleHost::RegisterRunner(registry);
     static bool listening = false;
     if (!listening) {
         listening = true;

@@ -3,7 +3,8 @@
 // templates, then the first scene ("Scenes/Launch") is loaded, whose launch component runs the
 // launch sequence at once.
 //
-// With a runner registry it also teaches the headless runner the launch:
+// With a runner registry it also teaches the headless runner the puzzle (PuzzleHost: tap_tube,
+// autoplay, the level's state keys ...) and the launch:
 //   state key "launch": {"scene", "steps" (the launch steps done, in order),
 //     "isOpenNetworkStateCheck", "curDurationTime", "checkCallbackState", "hasLevelUpdated",
 //     "networkValid" / "remoteConfigActived" (how often each event was published)};

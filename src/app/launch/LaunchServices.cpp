@@ -6,14 +6,13 @@
 #include "app/tables/TableMgr.h"
 #include "diagnostics/Debuger.h"
 #include "diagnostics/GameLog.h"
-#include "engine/backend/headless/ScriptRegistry.h"
 #include "levels/LocalConfigMgr.h"
-#include "puzzle/host/PuzzleHost.h"
 #include "services/pending/PendingServices.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "storage/PlayerGlobalData.h"
 #include "ui/framework/PageMgr.h"
 #include "ui/pages/BackgroundView.h"
+#include "ui/pages/GameView.h"
 
 LaunchServices LaunchServices::Defaults() {
     LaunchServices s;
@@ -33,12 +32,7 @@ LaunchServices LaunchServices::Defaults() {
             store->InitConfig();
         }
     };
-    s.showGamePage = [] {
-        // The puzzle's own screen hosts the level controller (and teaches the headless runner
-        // the puzzle's commands, automatic play included) until automatic play works with the
-        // level controller on the game page; then this becomes PageMgr::ShowPage<GameView>().
-        PuzzleHost::Create(engine::ScriptRegistry::Current());
-    };
+    s.showGamePage = [] { PageMgr::ShowPage<GameView>(); };
     s.loadTables = [] { TableMgr::GetInstance().DoLoadTables(); };
     s.loadMusic = [] { SoundMgr::Instance().DoLoadMusic(); };
     s.initCheatConsole = [] { pending::CheatController::Initialize(); };

@@ -13,66 +13,24 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/resources/Resources.h"
-#include "engine/tween/Tweens.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
-#include "levels/LocalConfigMgr.h"
+#include "engine/ui/Graphic.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/PuzzleComponents.h"
 #include "puzzle/TubeController.h"
-#include "puzzle/host/BackdropGradient.h"
-#include "puzzle/widgets/VekGraphicRaycaster.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "storage/PlayerGlobalData.h"
+#include "ui/components/UIFrameworkComponents.h"
 #include "ui/framework/PageMgr.h"
+#include "ui/pages/BackgroundView.h"
+#include "ui/pages/GameView.h"
+#include "ui/pages/PageComponents.h"
 #include "ui/pages/ResultView.h"
 
 using Json = engine::ScriptRegistry::Json;
 
 namespace {
-
-engine::Handle<PuzzleHost> g_host;
-
-engine::GameObject* Node(const char* name, engine::GameObject* parent, engine::Vector2 anchor,
-                         engine::Vector2 size, engine::Vector2 at) {
-    engine::GameObject* go = engine::GameObject::CreateUI(name, parent);
-    go->rectTransform()->SetAnchors(anchor, anchor);
-    go->rectTransform()->SetSizeDelta(size);
-    go->rectTransform()->SetAnchoredPosition(at);
-    return go;
-}
-
-engine::Image* Picture(engine::GameObject* go, const char* sprite, bool raycast) {
-    auto* image = go->AddComponent<engine::Image>();
-    if (sprite != nullptr)
-        image->SetSprite(engine::Resources::LoadSprite(sprite));
-    image->raycastTarget = raycast;
-    return image;
-}
-
-engine::Text* Label(engine::GameObject* go, int size, bool bold) {
-    auto* text = go->AddComponent<engine::Text>();
-    text->SetFont(bold ? "DejaVu Sans Bold" : "DejaVu Sans");
-    text->SetFontSize(size);
-    text->SetAlignment(engine::TextAnchor::MiddleCenter);
-    text->SetColor(engine::Color::white());
-    text->raycastTarget = false;
-    return text;
-}
-
-void BarButton(engine::GameObject* bar, const char* name, const char* icon, float x,
-               const char* eventName) {
-    engine::GameObject* go = Node(name, bar, {0.5f, 0.5f}, {120, 120}, {x, 0});
-    Picture(go, icon, true);
-    auto* button = go->AddComponent<engine::Button>();
-    const std::string ev = eventName;
-    button->onClick().AddListener([ev] { EventManager::Trigger(ev); });
-}
 
 Json ColourIds(const TubeController& tube) {
     const auto& palette = ConfigManager::ColorData().colorList;
@@ -92,14 +50,18 @@ Json ColourIds(const TubeController& tube) {
 
 }  // namespace
 
-PuzzleHost* PuzzleHost::Current() {
-    return g_host.get();
+PuzzleHost* PuzzleHost::For(GameManager& manager) {
+    engine::GameObject* go = manager.gameObject();
+    if (PuzzleHost* host = go->GetComponent<PuzzleHost>())
+        return host;
+    return go->AddComponent<PuzzleHost>();
+}
+
+GameManager* PuzzleHost::manager() const {
+    return gameObject()->GetComponent<GameManager>();
 }
 
 GameManager* PuzzleHost::FindManager() {
-    if (PuzzleHost* host = Current(); host != nullptr && host->manager() != nullptr) {
-        return host->manager();
-    }
     engine::Engine* eng = engine::Engine::Current();
     if (eng == nullptr)
         return nullptr;
@@ -111,103 +73,23 @@ GameManager* PuzzleHost::FindManager() {
     return nullptr;
 }
 
-PuzzleHost* PuzzleHost::Launch(engine::ScriptRegistry* registry, int autoplayLevels) {
-    PlayerGlobalData::Instance().InitUserData();
-    if (LocalConfigMgr* store = LocalConfigMgr::Instance())
-        store->InitConfig();
-    PuzzleHost* host = Create(registry);
-    if (host != nullptr && autoplayLevels > 0)
-        host->StartAutoplay(autoplayLevels, true);
-    return host;
-}
-
 PuzzleHost* PuzzleHost::Create(engine::ScriptRegistry* registry) {
-    if (g_host) {
-        if (registry != nullptr)
-            g_host->RegisterRunner(*registry);
-        return g_host.get();
-    }
-    RegisterPuzzleComponents();
-    engine::GameObject* root = engine::GameObject::CreateUI(RootName);
-    if (root == nullptr)
-        return nullptr;
-    auto* canvas = root->AddComponent<engine::Canvas>();
-    canvas->SetSortingOrder(SortingOrder);
-    auto* scaler = root->AddComponent<engine::CanvasScaler>();
-    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {1080, 1920};
-    scaler->screenMatchMode = engine::CanvasScaler::ScreenMatchMode::Expand;
-    root->AddComponent<VekGraphicRaycaster>();
-    engine::Object::DontDestroyOnLoad(root);
-    if (engine::EventSystem::current() == nullptr) {
-        engine::GameObject* events = engine::GameObject::Create("EventSystem");
-        events->AddComponent<engine::EventSystem>();
-        events->AddComponent<engine::StandaloneInputModule>();
-        engine::Object::DontDestroyOnLoad(events);
-    }
-
-    engine::GameObject* back = engine::GameObject::CreateUI("Backdrop", root);
-    back->rectTransform()->SetAnchors({0, 0}, {1, 1});
-    back->rectTransform()->SetSizeDelta({0, 0});
-    back->AddComponent<BackdropGradient>()->raycastTarget = false;
-
-    engine::GameObject* screen = engine::GameObject::CreateUI("GameScreen", root);
-    screen->rectTransform()->SetAnchors({0, 0}, {1, 1});
-    screen->rectTransform()->SetSizeDelta({0, 0});
-    engine::GameObject* tubes = Node("Tubes", screen, {0.5f, 0.5f}, {0, 0}, {0, -40});
-    engine::GameObject* left = Node("Left", screen, {0, 0.5f}, {0, 0}, {0, 0});
-    engine::GameObject* right = Node("Right", screen, {1, 0.5f}, {0, 0}, {0, 0});
-    engine::GameObject* hint = Node("HintText", screen, {0.5f, 0.5f}, {960, 120}, {0, 560});
-    engine::Text* hintText = Label(hint, 44, false);
-    hint->SetActive(false);
-
-    engine::GameObject* bar = Node("Bar", root, {0.5f, 1}, {1080, 180}, {0, -150});
-    engine::GameObject* level = Node("LevelTex", bar, {0.5f, 0.5f}, {520, 120}, {0, 0});
-    engine::Text* levelText = Label(level, 72, true);
-    BarButton(bar, "ResetBtn", "Sprites/Puzzle/icon_restart", -420, EventEnum::ResetGame);
-    BarButton(bar, "BackBtn", "Sprites/Puzzle/icon_undo", 270, EventEnum::BackUpStep);
-    BarButton(bar, "AdBtn", "Sprites/Puzzle/icon_addtube", 420, EventEnum::AddEmptyTube);
-    engine::GameObject* badge =
-        Node("Text", bar->transform()->Find("BackBtn")->gameObject(), {1, 1}, {56, 56}, {-6, -6});
-    Picture(badge, "Sprites/Puzzle/glow", false)
-        ->SetColor(engine::Color::FromBytes(0xFF, 0x5E, 0x7E));
-    engine::GameObject* badgeLabel = Node("Count", badge, {0.5f, 0.5f}, {56, 56}, {0, 0});
-    engine::Text* undoText = Label(badgeLabel, 34, true);
-
-    auto* manager = screen->AddComponent<GameManager>();
-    manager->TubeParentTran = tubes->transform();
-    manager->Left = left->transform();
-    manager->Right = right->transform();
-    manager->ScaleSource = root->transform();
-    manager->level2DescObj = hintText;
-
-    auto* host = root->AddComponent<PuzzleHost>();
-    host->manager_ = manager;
-    host->levelText_ = levelText;
-    host->undoText_ = undoText;
-    g_host = host;
     if (registry != nullptr)
-        host->RegisterRunner(*registry);
-    return host;
-}
-
-void PuzzleHost::Update() {
-    RefreshBar();
-}
-
-void PuzzleHost::RefreshBar() {
-    GameManager* m = manager_.get();
-    if (m == nullptr)
-        return;
-    if (levelText_ && shownLevel_ != m->CurrentLevel()) {
-        shownLevel_ = m->CurrentLevel();
-        levelText_->SetText("Level " + std::to_string(shownLevel_));
+        RegisterRunner(*registry);
+    GameManager* m = FindManager();
+    if (m == nullptr) {
+        RegisterUIFrameworkComponents();
+        RegisterPuzzleComponents();
+        RegisterPageComponents();
+        PageMgr::ShowPage<BackgroundView>();
+        PageMgr::ShowPage<GameView>();
+        m = FindManager();
     }
-    if (undoText_) {
-        const std::string left = std::to_string(ConfigManager::MaxUndoCount - m->curUndoNum);
-        if (undoText_->text() != left)
-            undoText_->SetText(left);
+    if (m == nullptr) {
+        Debuger::LogError("PuzzleHost: the game screen has no level controller");
+        return nullptr;
     }
+    return For(*m);
 }
 
 bool PuzzleHost::TapTube(int index, std::string& error) {
@@ -257,44 +139,60 @@ void PuzzleHost::StartAutoplay(int levels, bool quitWhenDone, float levelTimeout
 engine::Routine PuzzleHost::AutoplayRoutine(int levels, bool quitWhenDone, float levelTimeout) {
     // Waits are named locals: a temporary holding a callback inside a co_await expression is
     // destroyed twice by the compiler this game is built with.
-    engine::Until levelReady{[this] { return manager_ && manager_->hasLevel; }};
+    engine::Until levelReady{[this] {
+        GameManager* m = manager();
+        return m == nullptr || m->hasLevel;
+    }};
     co_await levelReady;
-    for (int i = 0; i < levels && manager_; ++i) {
-        GameManager* m = manager_.get();
+    auto idle = [this] {
+        GameManager* m = manager();
+        return m == nullptr || !m->IsAnimationing();
+    };
+    for (int i = 0; i < levels && manager() != nullptr; ++i) {
+        GameManager* m = manager();
         const int level = m->CurrentLevel();
         const int winsBefore = m->WinCount();
         // Automatic play restarts the level, which needs a move: make the first one by hand.
         if (m->excuteStep == 0 && !m->CurLevelData.steps.empty()) {
             const auto first = m->CurLevelData.steps.front();
             m->TubeClicked(m->Tubes.at(static_cast<size_t>(first[0])));
-            engine::Until lifted{[this] { return !manager_ || !manager_->IsAnimationing(); }};
+            engine::Until lifted{idle};
             co_await lifted;
             m->TubeClicked(m->Tubes.at(static_cast<size_t>(first[1])));
-            engine::Until poured{[this] { return !manager_ || !manager_->IsAnimationing(); }};
+            engine::Until poured{idle};
             co_await poured;
         }
-        if (m->excuteStep == 0) {
-            // No stored solution to replay: this level cannot be played automatically.
-            Debuger::LogError("autoplay: level " + std::to_string(level) +
-                              " has no stored solution");
-            autoplayFailed_.push_back(level);
-            PlayerGlobalData::Instance().EnterNextLevel();
-            m->EnterLevel(PlayerGlobalData::Instance().Level());
-            continue;
+        // A one-move solution is won by the move made by hand; replaying it would win the
+        // level a second time and skip the next one.
+        if (m->WinCount() == winsBefore) {
+            if (m->excuteStep == 0) {
+                // No stored solution to replay: this level cannot be played automatically.
+                Debuger::LogError("autoplay: level " + std::to_string(level) +
+                                  " has no stored solution");
+                autoplayFailed_.push_back(level);
+                PlayerGlobalData::Instance().EnterNextLevel();
+                m->EnterLevel(PlayerGlobalData::Instance().Level());
+                continue;
+            }
+            m->AutoStep();
+            const double start = engine::Time::timeAsDouble();
+            engine::Until played{[this, winsBefore, start, levelTimeout] {
+                GameManager* g = manager();
+                return g == nullptr || g->WinCount() > winsBefore ||
+                       (!g->IsAutoSteping && !g->IsAnimationing()) ||
+                       engine::Time::timeAsDouble() - start > levelTimeout;
+            }};
+            co_await played;
         }
-        m->AutoStep();
-        const double start = engine::Time::timeAsDouble();
-        engine::Until played{[this, winsBefore, start, levelTimeout] {
-            return !manager_ || manager_->WinCount() > winsBefore ||
-                   (!manager_->IsAutoSteping && !manager_->IsAnimationing()) ||
-                   engine::Time::timeAsDouble() - start > levelTimeout;
-        }};
-        co_await played;
-        if (!manager_)
+        m = manager();
+        if (m == nullptr)
             break;
         if (m->WinCount() > winsBefore) {
             ++autoplayWon_;
-            engine::Until replayDone{[this] { return !manager_ || !manager_->IsAutoSteping; }};
+            engine::Until replayDone{[this] {
+                GameManager* g = manager();
+                return g == nullptr || !g->IsAutoSteping;
+            }};
             co_await replayDone;
             if (ResultView* view = PageMgr::GetPage<ResultView>()) {
                 view->OnNextBtnClick();
@@ -339,7 +237,6 @@ void PuzzleHost::RegisterRunner(engine::ScriptRegistry& registry) {
                         });
     registry.AddCommand("autoplay", "autoplay N [SECONDS_PER_LEVEL]",
                         [](const std::vector<std::string>& args, std::string& error) {
-                            PuzzleHost* host = PuzzleHost::Current();
                             engine::Engine* eng = engine::Engine::Current();
                             int levels = 0;
                             float timeout = 600;
@@ -353,13 +250,23 @@ void PuzzleHost::RegisterRunner(engine::ScriptRegistry& registry) {
                                 error = "usage: autoplay N [SECONDS_PER_LEVEL]";
                                 return false;
                             }
-                            if (host == nullptr || eng == nullptr || levels <= 0) {
+                            if (levels <= 0) {
                                 error = "usage: autoplay N [SECONDS_PER_LEVEL]";
                                 return false;
                             }
+                            GameManager* m = PuzzleHost::FindManager();
+                            if (m == nullptr || eng == nullptr) {
+                                error = "no level controller";
+                                return false;
+                            }
+                            const engine::Handle<PuzzleHost> host(PuzzleHost::For(*m));
                             host->StartAutoplay(levels, false, timeout);
-                            while (host->autoplayRunning() && !eng->quitRequested())
+                            while (host && host->autoplayRunning() && !eng->quitRequested())
                                 eng->Tick();
+                            if (!host) {
+                                error = "the game screen went away during automatic play";
+                                return false;
+                            }
                             std::printf(
                                 "{\"autoplay\": {\"levels\": %d, \"won\": %d, \"failed\": %zu}}\n",
                                 levels, host->autoplayWon(), host->autoplayFailed().size());

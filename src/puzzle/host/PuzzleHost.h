@@ -1,51 +1,42 @@
 #pragma once
-// A minimal game screen that hosts the level controller until the real game page exists: a
-// canvas with the backdrop, the level controller with its tube parent and screen-edge
-// markers, the tutorial's hint label and a small bar with the level number, restart, undo
-// (with the moves left) and add-tube buttons that publish the same bus events as the game
-// screen's buttons.
+// The headless runner's hold on the level controller of the game screen (the GameManager on
+// the GameView page's object): the command `tap_tube I`, the state keys (level, puzzle_id,
+// tubes, selected, animating, counters, undo_left, can_add_tube, pages, player, settings, and
+// also won and records), a busy check for `settle`, and three helpers for scripts:
+// `autoplay N [SECONDS]` (play N levels by their stored solutions, pressing Next after each
+// win), `enter_level N` (the debug overlay's level jump) and `send_event NAME` (publish a bus
+// event without payload, e.g. "reset_undo_num", which the game screen sends after a rewarded
+// advertisement).
 //
-// It also teaches the headless runner the puzzle: the command `tap_tube I`, the state keys
-// (level, puzzle_id, tubes, selected, animating, counters, undo_left, can_add_tube, pages,
-// player, settings, and also won and records), a busy check for `settle`, and three
-// helpers for scripts: `autoplay N [SECONDS]` (play N levels by their stored solutions,
-// pressing Next after each win), `enter_level N` (the debug overlay's level jump) and
-// `send_event NAME` (publish a bus event without payload, e.g. "reset_undo_num", which the
-// game screen sends after a rewarded advertisement).
-//
-// Scene paths: "PuzzleRoot/GameScreen" (the level controller), "PuzzleRoot/Bar/ResetBtn",
-// "PuzzleRoot/Bar/BackBtn", "PuzzleRoot/Bar/AdBtn".
+// A PuzzleHost component sits beside the level controller it plays (For adds it on demand)
+// and runs automatic play there. It never creates a level controller of its own: the game
+// screen's is the only one, as two would both answer the event bus.
 
 #include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
 
 namespace engine {
-class Engine;
 class ScriptRegistry;
-class Text;
-}  // namespace engine
+}
 
 class GameManager;
 
 class PuzzleHost : public engine::Behaviour {
   public:
-    static constexpr const char* RootName = "PuzzleRoot";
-    static constexpr int SortingOrder = 5;
+    // The host beside `manager` (added on first use).
+    static PuzzleHost* For(GameManager& manager);
 
-    // Builds the screen (once) and registers the runner's commands when a registry is given.
-    // The level controller enters the player's level at the end of its first frame.
+    // The least launch that makes the level loop playable without the launch scene (benches):
+    // loads the player's record and the level store and shows the backdrop and the game
+    // screen, unless a game screen is already up; registers the runner when a registry is
+    // given. Null when no level controller could be shown.
     static PuzzleHost* Create(engine::ScriptRegistry* registry = nullptr);
-    static PuzzleHost* Current();
-    // The least launch that makes the level loop playable: loads the player's record and the
-    // level store, builds the screen, and starts `autoplayLevels` levels of automatic play
-    // (quitting when they are done) when it is above 0.
-    static PuzzleHost* Launch(engine::ScriptRegistry* registry, int autoplayLevels = 0);
 
-    GameManager* manager() const { return manager_.get(); }
+    // The level controller beside this host.
+    GameManager* manager() const;
 
     // Plays `levels` levels by their stored solutions, one after the other, pressing Next
     // after each win; quits the engine at the end when `quitWhenDone`. A level that is not
@@ -55,27 +46,18 @@ class PuzzleHost : public engine::Behaviour {
     int autoplayWon() const { return autoplayWon_; }
     const std::vector<int>& autoplayFailed() const { return autoplayFailed_; }
 
-    // The level controller the runner talks to: this screen's, or else the first one in the
-    // scene (the game page's, once it hosts it).
+    // The game screen's level controller (the first one in the scene), or null.
     static GameManager* FindManager();
     // Taps tube i through the event system: pointer down, a frame, pointer up, a frame.
     static bool TapTube(int index, std::string& error);
 
-    // The runner's puzzle commands, state keys and busy check. Everything but `autoplay`
-    // works with whichever level controller FindManager finds.
+    // The runner's puzzle commands, state keys and busy check; each finds the level
+    // controller when it runs, so they may be registered before the game screen exists.
     static void RegisterRunner(engine::ScriptRegistry& registry);
-
-  protected:
-    void Update() override;
 
   private:
     engine::Routine AutoplayRoutine(int levels, bool quitWhenDone, float levelTimeout);
-    void RefreshBar();
 
-    engine::Handle<GameManager> manager_;
-    engine::Handle<engine::Text> levelText_;
-    engine::Handle<engine::Text> undoText_;
-    int shownLevel_ = -1;
     bool autoplayRunning_ = false;
     int autoplayWon_ = 0;
     std::vector<int> autoplayFailed_;

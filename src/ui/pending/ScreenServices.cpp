@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "app/launch/GameDefine.h"
+#include "app/launch/LoadingMgr.h"
 #include "diagnostics/Debuger.h"
 #include "engine/platform/Application.h"
 #include "services/ad/ADService.h"
@@ -69,7 +71,12 @@ std::string ScreenServices::Country() {
 }
 
 std::string ScreenServices::BundleVersion() {
-    return "1";
+    const LoadingMgr* launch = LoadingMgr::Inst();
+    return launch != nullptr ? launch->BundleVersion : std::string();
+}
+
+std::string ScreenServices::VersionExtension() {
+    return GameDefine::VersionExtension;
 }
 
 void ScreenServices::InitializeCheatConsole() {

@@ -2,8 +2,8 @@
 // The screens' calls into parts of the game that other engineers own and that are not all in
 // the build yet: the banner request of the remote configuration, the debug-build check of the
 // native bridge, the backend account and device facts of the support mail, the launch object's
-// bundle version and the cheat console. Each goes to the real part as soon as it offers the
-// call, and to its smallest stand-in until then (noted at each operation).
+// bundle version and version extension, and the cheat console. Each goes to the real part as soon
+// as it offers the call, and to its smallest stand-in until then (noted at each operation).
 
 #include <string>
 
@@ -23,10 +23,10 @@ class ScreenServices {
     // DeviceInfo::GetCountry(): the two-letter region of the device's locale ("US" from
     // LANG=en_US.UTF-8); "US" when the locale names no region.
     static std::string Country();
-    // LoadingMgr::BundleVersion of the launch object.
+    // LoadingMgr::BundleVersion of the launch object (empty before the launch and after it).
     static std::string BundleVersion();
-    // GameDefine::VersionExtension (the empty string).
-    static std::string VersionExtension() { return {}; }
+    // GameDefine::VersionExtension.
+    static std::string VersionExtension();
     // CheatController::Initialize() (through the launch stand-in) and
     // CheatController::ShowOpenCheatBtn(isShow) (logged until the console exists).
     static void InitializeCheatConsole();

@@ -1,6 +1,6 @@
 // The real launch, end to end through the tintora executable: the launch's log lines in
 // order, the language taken from the device at every start, the network watch, the test
-// scene still reachable, and a missing first scene.
+// scene still reachable, a missing first scene, and automatic play of the launched game.
 
 #include <gtest/gtest.h>
 
@@ -38,15 +38,17 @@ class LaunchRunner : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs a headless session with `flags` and the script; the data directory is the same
-    // for every run of one test (successive starts of the game on one device).
+    // Runs a headless session with `flags` and the script (none when `script` is empty); the
+    // data directory is the same for every run of one test (successive starts of the game on
+    // one device).
     Session Tintora(const std::string& flags, const std::string& script) {
         const fs::path file = dir / "script.txt";
         std::ofstream(file) << script;
         const fs::path errFile = dir / "stderr.txt";
+        const std::string scriptFlag = script.empty() ? "" : " --script " + file.string();
         const std::string command = binary.string() + " --headless --data-dir " +
-                                    (dir / "data").string() + " " + flags + " --script " +
-                                    file.string() + " 2>" + errFile.string();
+                                    (dir / "data").string() + " " + flags + scriptFlag + " 2>" +
+                                    errFile.string();
         Session run;
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr) {
@@ -205,6 +207,35 @@ TEST_F(LaunchRunner, AMissingFirstSceneStopsWithAnError) {
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.states.empty());
     EXPECT_NE(run.err.find("Scenes/Launch"), std::string::npos) << run.err;
+}
+
+// A new player's automatic play from the command line: exactly N levels are won and saved,
+// however few frames --frames asks for (the run ends when the levels are done). Level 1 is
+// won by a single move.
+TEST_F(LaunchRunner, AutoplayFromTheCommandLinePlaysExactlyTheLevelsAsked) {
+    for (const int levels : {1, 2, 3}) {
+        SCOPED_TRACE("--autoplay " + std::to_string(levels));
+        fs::remove_all(dir / "data");
+        const Session played = Tintora("--frames 1 --autoplay " + std::to_string(levels), "");
+        ASSERT_EQ(played.status, 0) << played.err;
+        const Session next = Tintora("", "frames 3\nstate\n");
+        ASSERT_EQ(next.status, 0) << next.err;
+        ASSERT_EQ(next.states.size(), 1u);
+        EXPECT_EQ(next.states[0]["player"]["Level"], levels + 1);
+        EXPECT_EQ(next.states[0]["level"], levels + 1);
+    }
+}
+
+// The script command plays the game screen's level controller and reports what it did.
+TEST_F(LaunchRunner, TheAutoplayCommandPlaysTheGameScreensLevels) {
+    const Session run = Tintora("", "frames 3\nautoplay 2\nstate\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.states.size(), 2u);
+    EXPECT_EQ(run.states[0]["autoplay"],
+              (nlohmann::json{{"levels", 2}, {"won", 2}, {"failed", 0}}));
+    EXPECT_EQ(run.states[1]["player"]["Level"], 3);
+    EXPECT_EQ(run.states[1]["level"], 3);
+    EXPECT_EQ(run.states[1]["pages"], (nlohmann::json{"BackgroundView", "GameView"}));
 }
 
 }  // namespace
