@@ -69,7 +69,7 @@ void AtomicFile::Replace(const std::string& path, std::string_view bytes) {
         }
         written += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd.get()) != 0) {
+    if (::fdatasync(fd.get()) != 0) {
         fail("cannot flush", errno);
     }
     if (fd.Close() != 0) {
