@@ -21,7 +21,11 @@ std::string ExtendTool::Translate(std::string_view key) {
     return localization::LocalizationManager::Instance().GetTranslation(key);
 }
 
-void ExtendTool::SetText(engine::Text* text, std::string value) {
+std::string ExtendTool::LabelName(engine::Text* text) {
+    return text->gameObject()->name();
+}
+
+void ExtendTool::ApplyText(engine::Text* text, std::string value) {
     if (text != nullptr) {
         text->SetText(std::move(value));
     }

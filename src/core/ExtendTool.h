@@ -35,7 +35,17 @@ class ExtendTool {
     // break; with format arguments the translation is trimmed and then formatted with them.
     template <class... A>
     static void SetTextWithID(engine::Text* text, std::string_view key, const A&... formatStr) {
-        SetText(text, TextWithID(Translate(key), formatStr...));
+        ApplyText(text, TextWithID(Translate(key), formatStr...));
+    }
+
+    // SetTextWithID with the label's own scene-object name as the text id when `key` is empty.
+    template <class... A>
+    static void SetText(engine::Text* text, std::string_view key, const A&... formatStr) {
+        if (text == nullptr) {
+            return;
+        }
+        const std::string id = key.empty() ? LabelName(text) : std::string(key);
+        SetTextWithID(text, id, formatStr...);
     }
 
     // The text SetTextWithID shows for a given translation.
@@ -60,5 +70,6 @@ class ExtendTool {
     static std::string Trim(std::string_view text);
 
   private:
-    static void SetText(engine::Text* text, std::string value);
+    static void ApplyText(engine::Text* text, std::string value);
+    static std::string LabelName(engine::Text* text);
 };

@@ -112,6 +112,13 @@ TEST_F(ExtendToolScene, SetTextWithIDShowsTheTranslation) {
     EXPECT_EQ(label->text(), " Hi\nthere ");
     ExtendTool::SetTextWithID(label, "79901", 7);
     EXPECT_EQ(label->text(), "Level 7");
+
+    // SetText takes the label's own object name as the id when it is given none.
+    auto* named = engine::GameObject::CreateUI("79902")->AddComponent<engine::Text>();
+    ExtendTool::SetText(named, "");
+    EXPECT_EQ(named->text(), " Hi\nthere ");
+    ExtendTool::SetText(named, "79901", 3);
+    EXPECT_EQ(named->text(), "Level 3");
     loc.Reset();
 }
 

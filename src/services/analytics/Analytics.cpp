@@ -192,6 +192,14 @@ void Analytics::OnVibrationBtnClick(bool isOff) {
 void Analytics::OnShareBtnClick() {
     LogEvent(EventShareClick);
 }
+void Analytics::OnShareSuccessed() {
+    LogEvent(EventShareSuccessed);
+}
+
+void Analytics::OnShareFailed(const std::string& value) {
+    LogEvent(EventShareFailed, Extras{{"items", value}});
+}
+
 void Analytics::OnContactBtnClick() {
     LogEvent(EventContactUsClick);
 }

@@ -112,6 +112,8 @@ class Analytics {
     static void OnAudioBtnClick(bool isOff);
     static void OnVibrationBtnClick(bool isOff);
     static void OnShareBtnClick();
+    static void OnShareSuccessed();
+    static void OnShareFailed(const std::string& value);
     static void OnContactBtnClick();
     static void OnRatingImpBtnClick();
     static void OnRatingNowBtnClick(int score);

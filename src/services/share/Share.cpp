@@ -18,25 +18,6 @@ namespace {
 
 using ZorviFramework::Analytics;
 
-// The facade's share outcomes, through its named operations once it has them.
-template <class A>
-void ReportShareSucceeded() {
-    if constexpr (requires { A::OnShareSuccessed(); }) {
-        A::OnShareSuccessed();
-    } else {
-        A::LogEvent(A::EventShareSuccessed);
-    }
-}
-
-template <class A>
-void ReportShareFailed(const std::string& value) {
-    if constexpr (requires { A::OnShareFailed(value); }) {
-        A::OnShareFailed(value);
-    } else {
-        A::LogEvent(A::EventShareFailed, typename A::Extras{{"items", value}});
-    }
-}
-
 // Writes the picture as PNG; throws when it cannot.
 void WritePng(const engine::Texture2D& texture, const std::filesystem::path& file) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -60,15 +41,15 @@ void Share::MoreShare() {
         MoreShare(text, sharApp, nullptr, [](NativeShare::ShareResult result, const std::string&) {
             if (result == NativeShare::ShareResult::Shared) {
                 Debuger::LogError("Share Successed !!!");
-                ReportShareSucceeded<Analytics>();
+                Analytics::OnShareSuccessed();
             } else {
                 Debuger::LogError("Share Failed !!!");
-                ReportShareFailed<Analytics>("ShareResult is not Shared");
+                Analytics::OnShareFailed("ShareResult is not Shared");
             }
         });
     } catch (const std::exception& e) {
         engine::Debug::LogError(std::string("Share Exception:") + e.what());
-        ReportShareFailed<Analytics>(e.what());
+        Analytics::OnShareFailed(e.what());
     }
 }
 
