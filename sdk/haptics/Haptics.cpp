@@ -11,43 +11,17 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Debug.h"
-#if __has_include("engine/platform/Application.h")
-#include "engine/platform/Application.h"
-#define TINTORA_HAVE_APPLICATION 1
-#endif
+#include "sdk/outbox/Outbox.h"
 
 namespace haptics {
 namespace {
 
 constexpr const char* kTag = "[Haptics] ";
 
-std::filesystem::path DataDirectory() {
-#ifdef TINTORA_HAVE_APPLICATION
-    return engine::Application::persistentDataPath();
-#else
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
-        return std::filesystem::path(xdg) / "tintora";
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        return std::filesystem::path(home) / ".local/share/tintora";
-    }
-    return "tintora-data";
-#endif
-}
-
 // A run with a window; headless runs and tests never touch SDL's controller support.
 bool HasWindow() {
     const engine::Engine* engine = engine::Engine::Current();
     return engine != nullptr && !engine->platform().Headless();
-}
-
-std::string UtcTimestamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
 }
 
 }  // namespace
@@ -156,7 +130,7 @@ bool Haptics::Haptic(HapticTypes type) {
 }
 
 std::filesystem::path Haptics::OutboxPath() const {
-    return m_outboxPath ? *m_outboxPath : DataDirectory() / "outbox" / "haptics.jsonl";
+    return m_outboxPath ? *m_outboxPath : outbox::DefaultPath("haptics");
 }
 
 void Haptics::SetOutboxPath(std::optional<std::filesystem::path> path) {
@@ -164,24 +138,12 @@ void Haptics::SetOutboxPath(std::optional<std::filesystem::path> path) {
 }
 
 void Haptics::Record(HapticTypes type, bool rumbled) const {
-    const std::filesystem::path path = OutboxPath();
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    std::ofstream out(path, std::ios::app | std::ios::binary);
-    if (!out) {
-        engine::Debug::LogWarning(std::string(kTag) + "cannot write " + path.string());
-        return;
-    }
     const RumbleShape shape = RumbleShapeOf(type);
-    nlohmann::json line = {
-        {"service", "haptics"},       {"type", HapticTypeName(type)},
-        {"strength", shape.strength}, {"milliseconds", shape.milliseconds},
-        {"rumbled", rumbled},         {"timestamp", UtcTimestamp()},
-    };
-    if (const engine::Engine* engine = engine::Engine::Current()) {
-        line["frame"] = engine->clock().frameCount;
-    }
-    out << line.dump() << '\n';
+    outbox::Append(OutboxPath(), {{"service", "haptics"},
+                                  {"type", HapticTypeName(type)},
+                                  {"strength", shape.strength},
+                                  {"milliseconds", shape.milliseconds},
+                                  {"rumbled", rumbled}});
 }
 
 }  // namespace haptics

@@ -12,27 +12,13 @@
 #include "engine/core/Platform.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
+#include "sdk/outbox/Outbox.h"
 
 namespace links {
 
 namespace {
 
 constexpr const char* kTag = "[Links] ";
-
-std::string UtcTimestamp() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
-        1000;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
-                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-                  static_cast<int>(ms));
-    return buf;
-}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') {
@@ -80,10 +66,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
         }
     }
     return true;
-}
-
-std::filesystem::path DataDirectory() {
-    return std::filesystem::path(engine::Application::persistentDataPath());
 }
 
 }  // namespace
@@ -221,7 +203,7 @@ bool Links::Open(LinkKind kind, const std::string& url) {
 }
 
 std::filesystem::path Links::OutboxPath() const {
-    return m_outboxPath ? *m_outboxPath : DataDirectory() / "outbox" / "links.jsonl";
+    return m_outboxPath ? *m_outboxPath : outbox::DefaultPath("links");
 }
 
 void Links::SetOutboxPath(std::optional<std::filesystem::path> path) {
@@ -229,14 +211,6 @@ void Links::SetOutboxPath(std::optional<std::filesystem::path> path) {
 }
 
 bool Links::Record(LinkKind kind, const std::string& url) const {
-    const std::filesystem::path path = OutboxPath();
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    std::ofstream out(path, std::ios::app | std::ios::binary);
-    if (!out) {
-        engine::Debug::LogWarning(std::string(kTag) + "cannot write " + path.string());
-        return false;
-    }
     nlohmann::json line = {
         {"service", "links"}, {"kind", std::string(LinkKindName(kind))}, {"url", url}};
     if (kind == LinkKind::Mail) {
@@ -246,13 +220,7 @@ bool Links::Record(LinkKind kind, const std::string& url) const {
             line["body"] = mail->body;
         }
     }
-    line["timestamp"] = UtcTimestamp();
-    if (const engine::Engine* engine = engine::Engine::Current()) {
-        line["frame"] = engine->clock().frameCount;
-    }
-    // Invalid UTF-8 in an address is written replaced, never thrown.
-    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    return static_cast<bool>(out);
+    return outbox::Append(OutboxPath(), std::move(line));
 }
 
 std::function<void(const std::string&)> Links::RecordingHandler() {

@@ -1,13 +1,8 @@
 #include "services/share/NativeShare.h"
 
-#include <fstream>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
 
-#include "diagnostics/Debuger.h"
-#include "engine/core/Time.h"
-#include "engine/platform/Application.h"
+#include "sdk/outbox/Outbox.h"
 
 namespace {
 
@@ -56,20 +51,8 @@ NativeShare& NativeShare::SetCallback(ShareResultCallback callback) {
 }
 
 void NativeShare::Share() {
-    const std::filesystem::path outbox = OutboxPath();
-    std::error_code ec;
-    std::filesystem::create_directories(outbox.parent_path(), ec);
-    std::ofstream out(outbox, std::ios::app);
-    if (out) {
-        nlohmann::json line = {{"service", "share"},
-                               {"text", text_},
-                               {"url", url_},
-                               {"files", files_},
-                               {"frame", engine::Time::frameCount()}};
-        out << line.dump() << '\n';
-    } else {
-        Debuger::LogError("【Share】", "cannot write the share outbox " + outbox.string());
-    }
+    outbox::Append(OutboxPath(),
+                   {{"service", "share"}, {"text", text_}, {"url", url_}, {"files", files_}});
     ShareResultCallback done = callback_ ? callback_ : [](ShareResult, const std::string&) {};
     if (const Responder& responder = CurrentResponder()) {
         responder(*this, done);
@@ -85,8 +68,7 @@ void NativeShare::SetResponder(Responder responder) {
 std::filesystem::path NativeShare::OutboxPath() {
     if (OutboxOverride())
         return *OutboxOverride();
-    return std::filesystem::path(engine::Application::persistentDataPath()) / "outbox" /
-           "share.jsonl";
+    return outbox::DefaultPath("share");
 }
 
 void NativeShare::SetOutboxPath(std::optional<std::filesystem::path> path) {
