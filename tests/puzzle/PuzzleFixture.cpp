@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <random>
 
 #include "diagnostics/Debuger.h"
 #include "engine/core/RectTransform.h"
@@ -27,11 +28,19 @@ namespace puzzle_test {
 void PrepareProcess() {
     static std::once_flag once;
     std::call_once(once, [] {
-        std::string dir = (std::filesystem::temp_directory_path() /
-                           ("tintora-puzzle-" + std::to_string(::getpid())))
-                              .string();
+        // A data folder of this process's own, gone when it ends: records saved by an earlier
+        // process that had the same id must never reach this one.
+        static std::string dir = (std::filesystem::temp_directory_path() /
+                                  ("tintora-puzzle-" + std::to_string(::getpid()) + "-" +
+                                   std::to_string(std::random_device{}())))
+                                     .string();
         std::filesystem::create_directories(dir);
         ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+        // Registered before the store's worker exists, so it runs after the worker has finished.
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        });
         engine::Resources::SetRoot(TINTORA_RESOURCES_DIR);
         ConfigManager::ReloadColorData();
         engine::RegisterUIComponents();

@@ -46,6 +46,7 @@
 #include "services/analytics/Analytics.h"
 #include "services/share/NativeShare.h"
 #include "storage/PlayerGlobalData.h"
+#include "storage/StorageTool.h"
 #include "ui/components/UIFrameworkComponents.h"
 #include "ui/framework/PageMgr.h"
 #include "ui/framework/UIRoot.h"
@@ -122,15 +123,14 @@ class PagesWorld : public ::testing::Test {
     void SetUp() override { Build(1080, 1920); }
 
     void Build(int width, int height) {
-        // The player records are saved in the background: one data folder for the process,
-        // outboxes of their own for each test.
-        static const fs::path processDir =
-            fs::temp_directory_path() / ("tintora-pages-" + std::to_string(::getpid()));
+        // A data folder of its own for every test: records left by another test (or by an
+        // earlier process that had the same id) must never reach this one.
         std::random_device rd;
-        dataDir = processDir / ("test-" + std::to_string(rd()));
+        dataDir = fs::temp_directory_path() /
+                  ("tintora-pages-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
         fs::create_directories(dataDir);
         engine::ApplicationConfig config;
-        config.dataDir = processDir.string();
+        config.dataDir = dataDir.string();
         engine::Application::Configure(config);
         engine::Resources::SetRoot(TINTORA_RESOURCES_DIR);
         engine::SpriteLoader::InstallResourceLoaders();
@@ -179,6 +179,8 @@ class PagesWorld : public ::testing::Test {
         links::Links::Instance().SetMode(links::Links::Mode::Auto);
         SoundMgr::GetInstance().SetSoundSwitch(nullptr);
         localization::LocalizationManager::Instance().SetCurrentLanguage("English");
+        // The player records are saved in the background; let them land before the folder goes.
+        StorageTool::WaitForBackgroundSaves();
         std::error_code ec;
         fs::remove_all(dataDir, ec);
     }
