@@ -209,13 +209,17 @@ const ApplicationConfig& Application::config() {
     return A().config;
 }
 
-std::string Application::persistentDataPath() {
+std::string Application::persistentDataPathAsIs() {
     std::string dir = config().dataDir;
     if (dir.empty()) {
         std::string xdg = Env("XDG_DATA_HOME");
         dir = (xdg.empty() ? HomeDir() + "/.local/share" : xdg) + "/tintora";
     }
-    return EnsureDir(dir);
+    return dir;
+}
+
+std::string Application::persistentDataPath() {
+    return EnsureDir(persistentDataPathAsIs());
 }
 
 std::string Application::temporaryCachePath() {

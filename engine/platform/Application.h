@@ -98,6 +98,9 @@ class Application {
 
     // Created on first use.
     static std::string persistentDataPath();
+    // The same folder without making sure it exists: for reads, where a missing folder simply
+    // means a missing file.
+    static std::string persistentDataPathAsIs();
     static std::string temporaryCachePath();
     static RuntimePlatform platform() { return RuntimePlatform::LinuxPlayer; }
     static bool isMobilePlatform() { return false; }

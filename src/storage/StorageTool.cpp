@@ -133,24 +133,35 @@ std::string StorageTool::cfg_BasePath() {
     return ZorviFramework::LogOutput::PersistentDataPath();
 }
 
+namespace {
+std::string RecordPath(std::string base, std::string_view name) {
+    base += '/';
+    base += name;
+    base += StorageTool::FileTag;
+    base += ".data";
+    return base;
+}
+
+// For reads and removals: a data folder that does not exist yet holds no file, so it is not
+// made (nor even looked at) first.
+std::string ExistingRecordPath(std::string_view name) {
+    return RecordPath(engine::Application::persistentDataPathAsIs(), name);
+}
+}  // namespace
+
 std::string StorageTool::FilePath(std::string_view name) {
-    std::string path = cfg_BasePath();
-    path += '/';
-    path += name;
-    path += FileTag;
-    path += ".data";
-    return path;
+    return RecordPath(cfg_BasePath(), name);
 }
 
 bool StorageTool::FileExtsts(std::string_view name) {
     std::error_code ec;
-    return fs::is_regular_file(FilePath(name), ec);
+    return fs::is_regular_file(ExistingRecordPath(name), ec);
 }
 
 std::optional<std::vector<std::uint8_t>> StorageTool::ReadStoreFile(std::string_view name) {
     // Temporary files of interrupted saves are never read; the next save of the name removes
     // them.
-    return ReadWholeFile(FilePath(name));
+    return ReadWholeFile(ExistingRecordPath(name));
 }
 
 void StorageTool::SaveNow(std::string_view name, const Serialiser& serialise) {
@@ -206,7 +217,7 @@ bool StorageTool::LoadFileFromLocal(std::string_view name, std::string& data) {
 
 void StorageTool::DeleteStoreFile(std::string_view name) {
     std::error_code ec;
-    fs::remove(FilePath(name), ec);
+    fs::remove(ExistingRecordPath(name), ec);
 }
 
 std::int32_t StorageTool::GetInt(std::string_view key) {
