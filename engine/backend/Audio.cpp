@@ -17,15 +17,20 @@ bool Audio::Open() {
     if (open_) {
         return true;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        backend_log::Warning(std::string("no audio device: ") + SDL_GetError());
-        return false;
+    if (!subsystem_) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            backend_log::Warning(std::string("no audio device: ") + SDL_GetError());
+            return false;
+        }
+        subsystem_ = true;
     }
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         backend_log::Warning(std::string("cannot open the audio device: ") + Mix_GetError());
         Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // The audio subsystem stays up until Close: shutting it down joins SDL's device-watch
+        // thread, which can take a tenth of a second, and the game would start that much later
+        // on a machine without sound.
         return false;
     }
     Mix_AllocateChannels(32);
@@ -35,22 +40,24 @@ bool Audio::Open() {
 }
 
 void Audio::Close() {
-    if (!open_) {
-        return;
-    }
-    Mix_HaltChannel(-1);
-    for (auto& [path, chunk] : chunks_) {
-        if (chunk != nullptr) {
-            Mix_FreeChunk(chunk);
+    if (open_) {
+        Mix_HaltChannel(-1);
+        for (auto& [path, chunk] : chunks_) {
+            if (chunk != nullptr) {
+                Mix_FreeChunk(chunk);
+            }
+        }
+        chunks_.clear();
+        Mix_CloseAudio();
+        Mix_Quit();
+        open_ = false;
+        if (current_ == this) {
+            current_ = nullptr;
         }
     }
-    chunks_.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    open_ = false;
-    if (current_ == this) {
-        current_ = nullptr;
+    if (subsystem_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystem_ = false;
     }
 }
 

@@ -42,6 +42,7 @@ class Audio {
   private:
     Mix_Chunk* Chunk(const std::string& path);
     bool open_ = false;
+    bool subsystem_ = false;  // SDL's audio subsystem is initialised
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     static inline Audio* current_ = nullptr;
 };
