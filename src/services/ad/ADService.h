@@ -1,8 +1,8 @@
 #pragma once
 // Stand-in for the advertising service until the ad-mediation wrapper is built: the
-// specified operations with the least behaviour. The SDK never initialises here, so no ad is
-// ever ready, nothing is shown and no callback runs; each request is remembered so that the
-// callers' side can be checked.
+// operations the game calls, with the least behaviour. The SDK never initialises here, so no
+// ad is ever ready, nothing is shown and no callback runs; each request is remembered so that
+// the callers' side can be checked.
 
 #include <functional>
 #include <string>
