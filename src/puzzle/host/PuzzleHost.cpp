@@ -1,6 +1,7 @@
 #include "puzzle/host/PuzzleHost.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -250,8 +251,8 @@ void PuzzleHost::RegisterRunner(engine::ScriptRegistry& registry) {
                                 error = "usage: autoplay N [SECONDS_PER_LEVEL]";
                                 return false;
                             }
-                            if (levels <= 0) {
-                                error = "usage: autoplay N [SECONDS_PER_LEVEL]";
+                            if (levels <= 0 || !(timeout > 0) || std::isinf(timeout)) {
+                                error = "usage: autoplay N [SECONDS_PER_LEVEL] (both above 0)";
                                 return false;
                             }
                             GameManager* m = PuzzleHost::FindManager();
@@ -300,6 +301,13 @@ void PuzzleHost::RegisterRunner(engine::ScriptRegistry& registry) {
                         [](const std::vector<std::string>& args, std::string& error) {
                             if (args.size() != 1) {
                                 error = "usage: send_event NAME";
+                                return false;
+                            }
+                            // A misspelt name would reach nobody and change nothing.
+                            const auto& known = EventManager::FuncDict();
+                            const auto it = known.find(args[0]);
+                            if (it == known.end() || it->second.empty()) {
+                                error = "no listener for the event \"" + args[0] + "\"";
                                 return false;
                             }
                             EventManager::Trigger(args[0]);

@@ -119,6 +119,31 @@ TEST_F(Runner, FailingCommandsExitWithOne) {
     }
 }
 
+TEST_F(Runner, TheGamesCommandsRefuseBadArgumentsWithAReason) {
+    struct Case {
+        const char* script;
+        const char* reason;  // part of the error line
+    };
+    const Case cases[] = {
+        {"frames 2\ntap_tube x\n", "needs a tube index"},
+        {"frames 2\ntap_tube 7\n", "no tube 7 (the level has 2)"},
+        {"frames 2\nenter_level lots\n", "needs a level number"},
+        {"frames 2\nautoplay 0\n", "usage: autoplay"},
+        {"frames 2\nautoplay 3 -1\n", "usage: autoplay"},
+        {"frames 2\nsend_event no_such_event\n", "no listener for the event \"no_such_event\""},
+        {"frames 2\nnetwork maybe\n", "network needs on or off"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(Tintora("--headless", c.script).status, 1);
+        EXPECT_NE(Stderr().find(c.reason), std::string::npos) << Stderr();
+    }
+    // The same commands with good arguments go through.
+    EXPECT_EQ(Tintora("--headless", "frames 2\nsend_event reset_undo_num\nautoplay 1 30\n").status,
+              0)
+        << Stderr();
+}
+
 TEST_F(Runner, StateFramesWaitAndQuit) {
     const RunResult run =
         Tintora("--headless --test-scene --dt 0.05",
