@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,8 +64,16 @@ TEST_F(LevelFilesCorpus, EveryInputIsReadOrRefusedWithAReason) {
 }
 
 // The stored file an input stands in for: the working level map or a working stage file.
+struct WorkingFile {
+    const char* name;  // of the test
+    const char* file;
+};
+void PrintTo(const WorkingFile& w, std::ostream* os) {
+    *os << w.file;
+}
+
 class LevelFilesCorpusAsWorkingFile : public LevelSetFixture,
-                                      public ::testing::WithParamInterface<const char*> {};
+                                      public ::testing::WithParamInterface<WorkingFile> {};
 
 TEST_P(LevelFilesCorpusAsWorkingFile, StillLeavesAPlayableLevel) {
     const std::vector<std::string> texts = CorpusTexts();
@@ -75,7 +84,7 @@ TEST_P(LevelFilesCorpusAsWorkingFile, StillLeavesAPlayableLevel) {
     }
     for (size_t i = 0; i < texts.size(); ++i) {
         SCOPED_TRACE("input " + std::to_string(i));
-        Store(GetParam(), texts[i]);
+        Store(GetParam().file, texts[i]);
         LogCapture log;
         LocalConfigMgr mgr;
         mgr.InitConfig();
@@ -86,10 +95,8 @@ TEST_P(LevelFilesCorpusAsWorkingFile, StillLeavesAPlayableLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelFiles, LevelFilesCorpusAsWorkingFile,
-                         ::testing::Values("cache/cfg/mapdata", "cache/cfg/stage_002"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return info.index == 0 ? std::string("LevelMap")
-                                                    : std::string("StageFile");
-                         });
+                         ::testing::Values(WorkingFile{"LevelMap", "cache/cfg/mapdata"},
+                                           WorkingFile{"StageFile", "cache/cfg/stage_002"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

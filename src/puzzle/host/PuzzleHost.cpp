@@ -251,7 +251,7 @@ void PuzzleHost::RegisterRunner(engine::ScriptRegistry& registry) {
                                 error = "usage: autoplay N [SECONDS_PER_LEVEL]";
                                 return false;
                             }
-                            if (levels <= 0 || !(timeout > 0) || std::isinf(timeout)) {
+                            if (levels <= 0 || !std::isfinite(timeout) || timeout <= 0) {
                                 error = "usage: autoplay N [SECONDS_PER_LEVEL] (both above 0)";
                                 return false;
                             }
