@@ -22,7 +22,7 @@
 #include "levels/LocalConfigMgr.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/TubeController.h"
-#include "puzzle/host/PuzzleHost.h"
+#include "hooks/PuzzleHost.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "storage/PlayerGlobalData.h"
 #include "ui/framework/PageMgr.h"

@@ -6,7 +6,9 @@
 #include "app/launch/GameStartup.h"
 #include "engine/platform/Application.h"
 #include "puzzle/GameManager.h"
-#include "puzzle/host/PuzzleHost.h"
+#include "hooks/LaunchHooks.h"
+#include "hooks/PuzzleHost.h"
+#include "hooks/UIRunnerHooks.h"
 
 bool StartGame(engine::Engine& engine, engine::ScriptRegistry& registry,
                const RunnerOptions& options) {
@@ -20,7 +22,11 @@ bool StartGame(engine::Engine& engine, engine::ScriptRegistry& registry,
         BuildTestScene(engine, registry);
         return true;
     }
-    if (!GameStartup::LoadFirstScene(&registry)) {
+    // Registered first, so that the runner hears every publication.
+    PuzzleHost::RegisterRunner(registry);
+    LaunchHooks::Register(registry);
+    UIRunnerHooks::Register(registry);
+    if (!GameStartup::LoadFirstScene()) {
         return false;
     }
     if (options.autoplay > 0) {

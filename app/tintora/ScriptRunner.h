@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/headless/ScriptRegistry.h"
+#include "engine/script/ScriptRegistry.h"
 #include "engine/core/Platform.h"
 
 namespace engine {

@@ -14,7 +14,7 @@
 #include "engine/backend/SpriteLoader.h"
 #include "engine/backend/headless/HeadlessPlatform.h"
 #include "engine/backend/headless/OffscreenTarget.h"
-#include "engine/backend/headless/ScriptRegistry.h"
+#include "engine/script/ScriptRegistry.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"

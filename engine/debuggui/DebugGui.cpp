@@ -11,7 +11,7 @@
 
 #include "engine/backend/FontLibrary.h"
 #include "engine/backend/Renderer.h"
-#include "engine/backend/headless/ScriptRegistry.h"
+#include "engine/script/ScriptRegistry.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "UIFrameworkWorld.h"
-#include "engine/backend/headless/ScriptRegistry.h"
+#include "engine/script/ScriptRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
@@ -14,7 +14,7 @@
 #include "engine/ui/Text.h"
 #include "puzzle/widgets/VekGraphicRaycaster.h"
 #include "ui/framework/UIRoot.h"
-#include "ui/framework/UIRunnerHooks.h"
+#include "hooks/UIRunnerHooks.h"
 
 class FwRootPage : public UIPage {
   public:

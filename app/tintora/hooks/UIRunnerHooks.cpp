@@ -1,9 +1,9 @@
-#include "ui/framework/UIRunnerHooks.h"
+#include "hooks/UIRunnerHooks.h"
 
 #include <string>
 #include <vector>
 
-#include "engine/backend/headless/ScriptRegistry.h"
+#include "engine/script/ScriptRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/InputField.h"

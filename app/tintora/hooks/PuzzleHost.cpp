@@ -1,4 +1,4 @@
-#include "puzzle/host/PuzzleHost.h"
+#include "hooks/PuzzleHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "core/EventEnum.h"
 #include "core/EventManager.h"
 #include "diagnostics/Debuger.h"
-#include "engine/backend/headless/ScriptRegistry.h"
+#include "engine/script/ScriptRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
