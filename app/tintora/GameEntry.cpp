@@ -5,10 +5,9 @@
 #include "TestScene.h"
 #include "app/launch/GameStartup.h"
 #include "engine/platform/Application.h"
-#include "puzzle/GameManager.h"
-#include "hooks/LaunchHooks.h"
+#include "hooks/GameHooks.h"
 #include "hooks/PuzzleHost.h"
-#include "hooks/UIRunnerHooks.h"
+#include "puzzle/GameManager.h"
 
 bool StartGame(engine::Engine& engine, engine::ScriptRegistry& registry,
                const RunnerOptions& options) {
@@ -23,9 +22,7 @@ bool StartGame(engine::Engine& engine, engine::ScriptRegistry& registry,
         return true;
     }
     // Registered first, so that the runner hears every publication.
-    PuzzleHost::RegisterRunner(registry);
-    LaunchHooks::Register(registry);
-    UIRunnerHooks::Register(registry);
+    RegisterGameHooks(registry);
     if (!GameStartup::LoadFirstScene()) {
         return false;
     }

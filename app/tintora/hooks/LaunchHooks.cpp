@@ -1,15 +1,13 @@
 #include "hooks/LaunchHooks.h"
 
-#include <string>
-#include <vector>
-
 #include "app/launch/LaunchServices.h"
 #include "app/launch/LoadingMgr.h"
 #include "app/launch/SceneLoader.h"
 #include "core/EventEnum.h"
 #include "core/EventManager.h"
 #include "engine/platform/Application.h"
-#include "engine/script/ScriptRegistry.h"
+
+namespace hooks {
 
 namespace {
 
@@ -34,40 +32,42 @@ void OnRemoteConfigActivedHeard() {
 
 }  // namespace
 
-void LaunchHooks::Register(engine::ScriptRegistry& registry) {
-    using Json = engine::ScriptRegistry::Json;
+void ListenToLaunchEvents() {
     static bool listening = false;
     if (!listening) {
         listening = true;
         EventManager::Add(EventEnum::OnNetworkStateValid, &OnNetworkStateValidHeard);
         EventManager::Add(EventEnum::OnRemoteConfigActived, &OnRemoteConfigActivedHeard);
     }
-    registry.AddState("launch", []() -> Json {
-        Json j;
-        j["scene"] = SceneLoader::ActiveSceneName();
-        const LoadingMgr* mgr = LoadingMgr::Inst();
-        j["steps"] = mgr != nullptr ? Json(mgr->launchSteps()) : Json::array();
-        j["isOpenNetworkStateCheck"] = mgr != nullptr && mgr->isOpenNetworkStateCheck;
-        j["curDurationTime"] = mgr != nullptr ? mgr->curDurationTime : 0.0f;
-        j["checkCallbackState"] = mgr != nullptr ? mgr->checkCallbackState : 0;
-        j["hasLevelUpdated"] = LoadingMgr::hasLevelUpdated;
-        j["networkValid"] = HeardEvents().networkValid;
-        j["remoteConfigActived"] = HeardEvents().remoteConfigActived;
-        return j;
-    });
-    registry.AddCommand(
-        "network", "network on|off", [](const std::vector<std::string>& args, std::string& error) {
-            if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) {
-                error = "network needs on or off";
-                return false;
-            }
-            const bool reachable = args[0] == "on";
-            // The engine's facts follow (as with --offline), and the launch's own check is
-            // pinned to the answer, so that "on" holds on a machine without a network too.
-            engine::ApplicationConfig config = engine::Application::config();
-            config.offline = !reachable;
-            engine::Application::Configure(config);
-            LaunchServices::Current().isInternetReachable = [reachable] { return reachable; };
-            return true;
-        });
 }
+
+Json LaunchState() {
+    Json j;
+    j["scene"] = SceneLoader::ActiveSceneName();
+    const LoadingMgr* mgr = LoadingMgr::Inst();
+    j["steps"] = mgr != nullptr ? Json(mgr->launchSteps()) : Json::array();
+    j["isOpenNetworkStateCheck"] = mgr != nullptr && mgr->isOpenNetworkStateCheck;
+    j["curDurationTime"] = mgr != nullptr ? mgr->curDurationTime : 0.0f;
+    j["checkCallbackState"] = mgr != nullptr ? mgr->checkCallbackState : 0;
+    j["hasLevelUpdated"] = LoadingMgr::hasLevelUpdated;
+    j["networkValid"] = HeardEvents().networkValid;
+    j["remoteConfigActived"] = HeardEvents().remoteConfigActived;
+    return j;
+}
+
+bool Network(const Args& args, std::string& error) {
+    if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) {
+        error = "network needs on or off";
+        return false;
+    }
+    const bool reachable = args[0] == "on";
+    // The engine's facts follow (as with --offline), and the launch's own check is pinned to
+    // the answer, so that "on" holds on a machine without a network too.
+    engine::ApplicationConfig config = engine::Application::config();
+    config.offline = !reachable;
+    engine::Application::Configure(config);
+    LaunchServices::Current().isInternetReachable = [reachable] { return reachable; };
+    return true;
+}
+
+}  // namespace hooks
