@@ -28,9 +28,9 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/UIComponents.h"
 #include "engine/ui/UIRenderSystem.h"
+#include "hooks/PuzzleHost.h"
 #include "levels/LocalConfigMgr.h"
 #include "puzzle/GameManager.h"
-#include "puzzle/host/PuzzleHost.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "storage/PlayerGlobalData.h"
 #include "ui/framework/PageMgr.h"
@@ -112,7 +112,7 @@ struct GameWindow {
             engine->AddSystem(std::make_unique<engine::UIRenderSystem>(*engine)));
         engine::SdlPlatform* p = platform;
         ui->SetOutput(&p->renderer(), [p] { p->Present(); });
-        PuzzleHost* host = PuzzleHost::Create(nullptr);
+        PuzzleHost* host = PuzzleHost::Create();
         if (host == nullptr) {
             engine.reset();
             return;
