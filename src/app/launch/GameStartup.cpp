@@ -9,6 +9,7 @@
 #include "core/CoreComponents.h"
 #include "core/EventEnum.h"
 #include "core/EventManager.h"
+#include "diagnostics/cheat/CheatComponents.h"
 #include "engine/backend/headless/ScriptRegistry.h"
 #include "engine/platform/Application.h"
 #include "puzzle/PuzzleComponents.h"
@@ -45,6 +46,7 @@ void GameStartup::RegisterGameComponents() {
     RegisterPuzzleComponents();
     RegisterPageComponents();
     RegisterLaunchComponents();
+    RegisterCheatComponents();
 }
 
 bool GameStartup::LoadFirstScene(engine::ScriptRegistry* registry) {
