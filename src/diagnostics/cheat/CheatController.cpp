@@ -103,7 +103,8 @@ void CheatController::ShowWindow(const std::string& windowName) {
     if (IsWindowOpen(windowName) || !EnsureRoot() || windowName != MainWindowName) {
         return;
     }
-    engine::GameObject* window = ResourceMgr::LoadUIPrefab(MainPanelCheatPath, _cheatRoot->transform());
+    engine::GameObject* window =
+        ResourceMgr::LoadUIPrefab(MainPanelCheatPath, _cheatRoot->transform());
     if (window == nullptr) {
         return;
     }
@@ -140,6 +141,11 @@ void CheatController::ResetForTests() {
         }
     }
     _windowPanelDict.clear();
+    for (auto& [name, data] : _windowDict) {
+        if (data->CheatWindowUI != nullptr) {
+            data->CheatWindowUI->Detach();  // its tasks go now, the view at the frame's end
+        }
+    }
     _windowDict.clear();
     _handler.reset();
     _cheatRoot.reset();

@@ -26,7 +26,9 @@ std::string BackendAppId() {
 
 void MainCategory_GameInfo::InitCategory(CheatController& manager) {
     const std::string category = Category();
-    manager.AddMainTask(category, "版本").AppendLabel([] { return engine::Application::version(); });
+    manager.AddMainTask(category, "版本").AppendLabel([] {
+        return engine::Application::version();
+    });
     manager.AddMainTask(category, "OVRA_UID").AppendLabel([] { return BackendUid(); });
     manager.AddMainTask(category, "DeviceID")
         .AppendLabel([] { return BackendDeviceId(); })

@@ -1,6 +1,5 @@
 #include "diagnostics/cheat/CheatObject.h"
 
-
 #include "diagnostics/cheat/CheatGuard.h"
 #include "diagnostics/cheat/CheatTask.h"
 

@@ -14,23 +14,31 @@ class CheatTask;
 // What the window draws for one control. The view edits `input`, `value`, `selected` and
 // `on` as the tester works the control and calls the matching action.
 struct CheatControl {
-    std::string title;                     // button and toggle captions
-    std::string text;                      // label text
-    std::string input;                     // the text field's content
-    float min = 0, max = 1, value = 0;     // slider
-    bool isFloor = false;                  // slider shows whole numbers
-    std::vector<std::string> options;      // drop-down entries
-    int selected = 0;                      // drop-down index
-    bool on = false;                       // toggle
-    std::function<void()> onClick;         // button
-    std::function<void(float)> onSlide;    // slider moved
-    std::function<void(int)> onSelect;     // drop-down changed
-    std::function<void(bool)> onToggle;    // toggle flipped
+    std::string title;                   // button and toggle captions
+    std::string text;                    // label text
+    std::string input;                   // the text field's content
+    float min = 0, max = 1, value = 0;   // slider
+    bool isFloor = false;                // slider shows whole numbers
+    std::vector<std::string> options;    // drop-down entries
+    int selected = 0;                    // drop-down index
+    bool on = false;                     // toggle
+    std::function<void()> onClick;       // button
+    std::function<void(float)> onSlide;  // slider moved
+    std::function<void(int)> onSelect;   // drop-down changed
+    std::function<void(bool)> onToggle;  // toggle flipped
 };
 
 class CheatObject {
   public:
-    enum class EType { None = 0, Label = 1, Button = 2, Input = 3, Slider = 4, DropDown = 5, Toggle = 6 };
+    enum class EType {
+        None = 0,
+        Label = 1,
+        Button = 2,
+        Input = 3,
+        Slider = 4,
+        DropDown = 5,
+        Toggle = 6
+    };
 
     CheatObject(CheatTask* task, EType type) : Task(task), Type(type) {}
     virtual ~CheatObject() = default;
@@ -67,7 +75,9 @@ class CheatLabel : public CheatObject {
 class CheatButton : public CheatObject {
   public:
     CheatButton(CheatTask* task, std::string title, std::function<void(CheatTask&)> onCallBack)
-        : CheatObject(task, EType::Button), _title(std::move(title)), _onCallBack(std::move(onCallBack)) {}
+        : CheatObject(task, EType::Button),
+          _title(std::move(title)),
+          _onCallBack(std::move(onCallBack)) {}
 
   protected:
     void InitControl(CheatControl& control) override;
@@ -98,7 +108,11 @@ class CheatInput : public CheatObject {
 class CheatSlider : public CheatObject {
   public:
     CheatSlider(CheatTask* task, float min, float max, std::function<float()> onInit, bool isFloor)
-        : CheatObject(task, EType::Slider), _min(min), _max(max), onInit(std::move(onInit)), _isFloor(isFloor) {}
+        : CheatObject(task, EType::Slider),
+          _min(min),
+          _max(max),
+          onInit(std::move(onInit)),
+          _isFloor(isFloor) {}
 
     float Value = 0;
 
@@ -115,7 +129,8 @@ class CheatSlider : public CheatObject {
 class CheatDropDown : public CheatObject {
   public:
     CheatDropDown(CheatTask* task, std::function<std::vector<std::string>()> onListInit,
-                  std::function<std::string()> onCurrentSelection, std::function<void(int)> onValueChange)
+                  std::function<std::string()> onCurrentSelection,
+                  std::function<void(int)> onValueChange)
         : CheatObject(task, EType::DropDown),
           _onListInit(std::move(onListInit)),
           _onCurrentSelection(std::move(onCurrentSelection)),

@@ -47,9 +47,10 @@ CheatTask& CheatTask::AppendInput(std::function<std::string()> onInit,
         return *this;
     }
     CheatInput& input = Add<CheatInput>(std::move(onInit));
-    return AppendApplyButton(isApplyWithClose, [&input, onValueChanged = std::move(onValueChanged)] {
-        onValueChanged(input.CurrentText());
-    });
+    return AppendApplyButton(isApplyWithClose,
+                             [&input, onValueChanged = std::move(onValueChanged)] {
+                                 onValueChanged(input.CurrentText());
+                             });
 }
 
 CheatTask& CheatTask::AppendSlider(int min, int max, std::function<int()> onInit,
@@ -60,28 +61,31 @@ CheatTask& CheatTask::AppendSlider(int min, int max, std::function<int()> onInit
     }
     CheatSlider& slider =
         Add<CheatSlider>(static_cast<float>(min), static_cast<float>(max), std::move(init), true);
-    return AppendApplyButton(isApplyWithClose, [&slider, onValueChanged = std::move(onValueChanged)] {
-        if (onValueChanged) {
-            onValueChanged(static_cast<int>(slider.Value));  // truncated toward zero
-        }
-    });
+    return AppendApplyButton(
+        isApplyWithClose, [&slider, onValueChanged = std::move(onValueChanged)] {
+            if (onValueChanged) {
+                onValueChanged(static_cast<int>(slider.Value));  // truncated toward zero
+            }
+        });
 }
 
 CheatTask& CheatTask::AppendSlider(float min, float max, std::function<float()> onInit,
                                    std::function<void(float)> onValueChanged,
                                    bool isApplyWithClose) {
     CheatSlider& slider = Add<CheatSlider>(min, max, std::move(onInit), false);
-    return AppendApplyButton(isApplyWithClose, [&slider, onValueChanged = std::move(onValueChanged)] {
-        if (onValueChanged) {
-            onValueChanged(slider.Value);
-        }
-    });
+    return AppendApplyButton(isApplyWithClose,
+                             [&slider, onValueChanged = std::move(onValueChanged)] {
+                                 if (onValueChanged) {
+                                     onValueChanged(slider.Value);
+                                 }
+                             });
 }
 
 CheatTask& CheatTask::AppendDropDown(std::function<std::vector<std::string>()> onListInit,
                                      std::function<std::string()> onCurrentSelection,
                                      std::function<void(int)> onValueChange) {
-    Add<CheatDropDown>(std::move(onListInit), std::move(onCurrentSelection), std::move(onValueChange));
+    Add<CheatDropDown>(std::move(onListInit), std::move(onCurrentSelection),
+                       std::move(onValueChange));
     return *this;
 }
 

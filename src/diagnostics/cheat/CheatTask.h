@@ -31,11 +31,11 @@ class CheatTask {
     // label is shown or refreshed. An empty `onInit` logs "AppendLabel Failed".
     CheatTask& AppendLabel(std::function<std::string()> onInit);
     template <class F>
-        requires std::is_invocable_v<F&> && (!std::is_convertible_v<F, std::string>) &&
-                 (!std::is_same_v<std::invoke_result_t<F&>, std::string>)
-    CheatTask& AppendLabel(F onInit) {
-        return AppendLabel(std::function<std::string()>(
-            [f = std::move(onInit)]() mutable { return ZorviFramework::StringFormat::ToText(f()); }));
+    requires std::is_invocable_v<F&> &&(!std::is_convertible_v<F, std::string>)&&(
+        !std::is_same_v<std::invoke_result_t<F&>, std::string>)CheatTask& AppendLabel(F onInit) {
+        return AppendLabel(std::function<std::string()>([f = std::move(onInit)]() mutable {
+            return ZorviFramework::StringFormat::ToText(f());
+        }));
     }
     // A label showing `content`.
     CheatTask& AppendLabel(const std::string& content);

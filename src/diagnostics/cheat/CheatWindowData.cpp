@@ -46,7 +46,8 @@ void CheatWindowData::ClearTask() {
 }
 
 void CheatWindowData::ClearCategoryTask(const std::string& category) {
-    ReplaceTasks([&] { std::erase_if(_taskDict, [&](const Category& c) { return c.name == category; }); });
+    ReplaceTasks(
+        [&] { std::erase_if(_taskDict, [&](const Category& c) { return c.name == category; }); });
 }
 
 void CheatWindowData::ReplaceTasks(const std::function<void()>& change) {

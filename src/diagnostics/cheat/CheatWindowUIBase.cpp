@@ -50,6 +50,15 @@ void CheatWindowUIBase::ReleaseRows() {
     ++_rowsGeneration;
 }
 
+void CheatWindowUIBase::Detach() {
+    ReleaseRows();
+    if (WindowData != nullptr && WindowData->CheatWindowUI == this) {
+        WindowData->CheatWindowUI = nullptr;
+    }
+    WindowData = nullptr;
+    _categoryButtons.clear();
+}
+
 void CheatWindowUIBase::RefreshCurrentCategory() {
     ReleaseRows();
     if (WindowData == nullptr) {
@@ -81,8 +90,5 @@ CheatWindowUIBase::Row* CheatWindowUIBase::FindRow(const std::string& taskTitle)
 }
 
 void CheatWindowUIBase::OnDestroy() {
-    ReleaseRows();
-    if (WindowData != nullptr && WindowData->CheatWindowUI == this) {
-        WindowData->CheatWindowUI = nullptr;
-    }
+    Detach();
 }

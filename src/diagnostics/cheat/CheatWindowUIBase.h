@@ -19,8 +19,10 @@ class CheatWindowData;
 class CheatWindowUIBase : public engine::Behaviour {
   public:
     // Category button colours: the chosen one light, the others dark.
-    static constexpr engine::Color COLOR_CATEGORY_LIGHT = engine::Color::FromBytes(186, 252, 255, 255);
-    static constexpr engine::Color COLOR_CATEGORY_DARK = engine::Color::FromBytes(39, 201, 255, 255);
+    static constexpr engine::Color COLOR_CATEGORY_LIGHT =
+        engine::Color::FromBytes(186, 252, 255, 255);
+    static constexpr engine::Color COLOR_CATEGORY_DARK =
+        engine::Color::FromBytes(39, 201, 255, 255);
 
     // One shown task: its title, whether its background stripe shows, and a control per
     // CheatObject, in order.
@@ -44,6 +46,8 @@ class CheatWindowUIBase : public engine::Behaviour {
     Row* FindRow(const std::string& taskTitle);
     // Hands every shown control back (the tasks behind them are about to change).
     void ReleaseRows();
+    // Lets go of the window's data and its tasks for good.
+    void Detach();
 
     void OnDestroy() override;
 

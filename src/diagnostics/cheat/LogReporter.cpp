@@ -19,7 +19,7 @@ std::string WithoutTokens(std::string_view message) {
     if (folded.find("token=") == std::string::npos) {
         return std::string(message);  // the common case stays cheap
     }
-    static const std::regex token(R"(([?&]token=)[^&\s"']*)", std::regex::icase);
+    static const std::regex token(R"((\btoken=)[^&\s"']*)", std::regex::icase);
     return std::regex_replace(std::string(message), token, "$1<redacted>");
 }
 
@@ -116,7 +116,8 @@ void LogReporter::Draw() {
     const ImGuiIO& io = ImGui::GetIO();
     const float w = io.DisplaySize.x;
     const float h = io.DisplaySize.y;
-    ImGui::SetNextWindowPos(w > h ? ImVec2(0, h * 0.5f) : ImVec2(0, h * 0.7f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(w > h ? ImVec2(0, h * 0.5f) : ImVec2(0, h * 0.7f),
+                            ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(w > h ? ImVec2(w * 0.5f, h * 0.5f) : ImVec2(w, h * 0.3f),
                              ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Log", &windowOpen)) {
@@ -143,9 +144,10 @@ void LogReporter::Draw() {
             while (clipper.Step()) {
                 for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
                     const Line& line = lines[static_cast<std::size_t>(i)];
-                    const ImVec4 colour = line.type == engine::LogType::Error     ? ImVec4(1, 0.45f, 0.4f, 1)
-                                          : line.type == engine::LogType::Warning ? ImVec4(1, 0.85f, 0.4f, 1)
-                                                                                  : ImVec4(0.85f, 0.9f, 1, 1);
+                    const ImVec4 colour =
+                        line.type == engine::LogType::Error     ? ImVec4(1, 0.45f, 0.4f, 1)
+                        : line.type == engine::LogType::Warning ? ImVec4(1, 0.85f, 0.4f, 1)
+                                                                : ImVec4(0.85f, 0.9f, 1, 1);
                     ImGui::PushStyleColor(ImGuiCol_Text, colour);
                     ImGui::TextUnformatted(line.text.c_str());
                     ImGui::PopStyleColor();

@@ -59,11 +59,14 @@ void MainWindowUI::Draw() {
     const ImVec2 size = landscape ? ImVec2(w * 0.5f, h) : ImVec2(w, h * 0.62f);
     ImGui::SetNextWindowPos(pos, ImGuiCond_Always);
     ImGui::SetNextWindowSize(size, ImGuiCond_Always);
+    ImGui::SetNextWindowBgAlpha(0.95f);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8, 5));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 6));
     bool open = true;
     const std::string title = "Cheat: " + CurrentWindow + "###cheat-" + CurrentWindow;
-    if (ImGui::Begin(title.c_str(), &open,
-                     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
-                         ImGuiWindowFlags_NoCollapse)) {
+    if (ImGui::Begin(
+            title.c_str(), &open,
+            ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse)) {
         // Readable on a phone-sized screen whatever its pixel count.
         ImGui::SetWindowFontScale(std::max(1.0f, std::min(w, h) / 540.0f));
         const std::vector<std::string> categories = _categoryButtons;  // a tap may rebuild them
@@ -74,7 +77,8 @@ void MainWindowUI::Draw() {
             ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.05f, 0.1f, 0.2f, 1));
             if (i > 0) {
                 ImGui::SameLine();
-                if (ImGui::GetContentRegionAvail().x < ImGui::CalcTextSize(categories[i].c_str()).x + 24) {
+                if (ImGui::GetContentRegionAvail().x <
+                    ImGui::CalcTextSize(categories[i].c_str()).x + 24) {
                     ImGui::NewLine();
                 }
             }
@@ -94,16 +98,18 @@ void MainWindowUI::Draw() {
                 const bool striped = _rows[r].striped;
                 ImGui::BeginGroup();
                 ImGui::TextUnformatted(_rows[r].title.c_str());
-                for (std::size_t c = 0; generation == _rowsGeneration && c < _rows[r].controls.size(); ++c) {
+                for (std::size_t c = 0;
+                     generation == _rowsGeneration && c < _rows[r].controls.size(); ++c) {
                     // A callback may rebuild the rows (a refreshed or cleared category): stop
                     // drawing this frame's stale rows then.
                     DrawControl(*_rows[r].task->CheatObjList[c], *_rows[r].controls[c], id++);
                 }
                 ImGui::EndGroup();
                 if (striped) {
-                    const ImVec2 end(start.x + ImGui::GetContentRegionAvail().x, ImGui::GetItemRectMax().y);
-                    ImGui::GetWindowDrawList()->AddRectFilled(start, end,
-                                                              ImGui::GetColorU32(ImVec4(1, 1, 1, 0.06f)));
+                    const ImVec2 end(start.x + ImGui::GetContentRegionAvail().x,
+                                     ImGui::GetItemRectMax().y);
+                    ImGui::GetWindowDrawList()->AddRectFilled(
+                        start, end, ImGui::GetColorU32(ImVec4(1, 1, 1, 0.06f)));
                 }
                 ImGui::PopID();
                 ImGui::Spacing();
@@ -112,6 +118,7 @@ void MainWindowUI::Draw() {
         ImGui::EndChild();
     }
     ImGui::End();
+    ImGui::PopStyleVar(2);
     if (!open) {
         CheatController::Instance().CloseWindow(CurrentWindow);
     }
@@ -146,7 +153,8 @@ void MainWindowUI::DrawControl(const CheatObject& obj, CheatControl& control, in
             break;
         }
         case CheatObject::EType::DropDown: {
-            const char* preview = control.options.empty() ? "" : control.options[control.selected].c_str();
+            const char* preview =
+                control.options.empty() ? "" : control.options[control.selected].c_str();
             if (ImGui::BeginCombo("##drop", preview)) {
                 for (std::size_t i = 0; i < control.options.size(); ++i) {
                     if (ImGui::Selectable(control.options[i].c_str(),

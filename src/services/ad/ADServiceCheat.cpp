@@ -14,9 +14,15 @@ std::string UnitId(const std::string& (ADSetting::*id)() const) {
 }  // namespace
 
 void ADService::CheatInit(CheatController& manager) {
-    manager.AddMainTask("AD", "Banner ID").AppendLabel([] { return UnitId(&ADSetting::GetBannerID); });
-    manager.AddMainTask("AD", "Inter ID").AppendLabel([] { return UnitId(&ADSetting::GetInterstitialID); });
-    manager.AddMainTask("AD", "Reward ID").AppendLabel([] { return UnitId(&ADSetting::GetRewardedVideoID); });
+    manager.AddMainTask("AD", "Banner ID").AppendLabel([] {
+        return UnitId(&ADSetting::GetBannerID);
+    });
+    manager.AddMainTask("AD", "Inter ID").AppendLabel([] {
+        return UnitId(&ADSetting::GetInterstitialID);
+    });
+    manager.AddMainTask("AD", "Reward ID").AppendLabel([] {
+        return UnitId(&ADSetting::GetRewardedVideoID);
+    });
     manager.AddMainTask("AD", "广告").AppendButton("广告调试模式", [](CheatTask&) {
         Instance().ShowMediationDebugger();
     });
