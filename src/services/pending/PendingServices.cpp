@@ -1,65 +1,32 @@
 #include "services/pending/PendingServices.h"
 
-#include <mutex>
-#include <set>
 #include <utility>
 
 #include "diagnostics/Debuger.h"
+#include "diagnostics/StandInLog.h"
 #include "engine/core/Engine.h"
 
 namespace pending {
 
-namespace {
-
-struct LogState {
-    std::mutex mutex;
-    std::set<std::string> logged;
-};
-
-LogState& State() {
-    static LogState state;
-    return state;
-}
-
-// One warning per entry point and run: "<entry>: not available".
-void NotAvailable(const std::string& entry) {
-    {
-        LogState& s = State();
-        std::lock_guard lock(s.mutex);
-        if (!s.logged.insert(entry).second) {
-            return;
-        }
-    }
-    Debuger::LogWarning(cfg_LogTag, entry + ": " + cfg_NotAvailable);
-}
-
-}  // namespace
-
-void FirebaseUtil::InitFirebase(std::function<void()> successCallBack) {
-    (void)successCallBack;
-    NotAvailable("FirebaseUtil.InitFirebase");
-}
-
-void FirebaseUtil::InitRemoteConfig(std::function<void()> onSuccess) {
-    (void)onSuccess;
-    NotAvailable("FirebaseUtil.InitRemoteConfig");
-}
-
+// STANDIN: logs once that the CDN loader is not available.
 void WaterAssetLoader::Init() {
-    NotAvailable("WaterAssetLoader.Init");
+    StandInLog::NotAvailable("WaterAssetLoader.Init");
 }
 
+// STANDIN: logs once that the CDN configuration is not available.
 void WaterAssetLoader::InitCDNConfig() {
-    NotAvailable("WaterAssetLoader.InitCDNConfig");
+    StandInLog::NotAvailable("WaterAssetLoader.InitCDNConfig");
 }
 
+// STANDIN: every fetch fails, on the frame after the call.
 void WaterAssetLoader::LoadConfig(
     const std::string& url, std::function<void(bool success, const std::string& text)> callback) {
-    NotAvailable("WaterAssetLoader.LoadConfig");
+    StandInLog::NotAvailable("WaterAssetLoader.LoadConfig");
     if (!callback) {
         return;
     }
-    std::string error = std::string("WaterAssetLoader.LoadConfig ") + cfg_NotAvailable + ": " + url;
+    std::string error =
+        std::string("WaterAssetLoader.LoadConfig ") + StandInLog::cfg_NotAvailable + ": " + url;
     if (engine::Engine* engine = engine::Engine::Current()) {
         engine->AddAfterFrameCallback(
             [callback = std::move(callback), error = std::move(error)] { callback(false, error); });
@@ -68,25 +35,11 @@ void WaterAssetLoader::LoadConfig(
     }
 }
 
-void FBService::StartService() {
-    NotAvailable("FBService.StartService");
-}
-
-void Share::SubscribeDynamicLink() {
-    NotAvailable("Share.OnDynamicLink");
-}
-
+// STANDIN: called at most once per run by the level-configuration gate: logged every time.
 void LocalConfigUpdate::CheckIsNeedUpdate() {
-    // Called at most once per run by the level-configuration gate: logged every time.
     Debuger::LogWarning(
         "【LocalConfig】",
-        std::string("CheckIsNeedUpdate: the level-set update is ") + cfg_NotAvailable);
-}
-
-void ResetPendingLogForTests() {
-    LogState& s = State();
-    std::lock_guard lock(s.mutex);
-    s.logged.clear();
+        std::string("CheckIsNeedUpdate: the level-set update is ") + StandInLog::cfg_NotAvailable);
 }
 
 }  // namespace pending

@@ -1,4 +1,4 @@
-#include "levels/JsonReader.h"
+#include "core/JsonReader.h"
 
 #include <limits>
 
