@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Debug.h"
@@ -49,6 +50,12 @@ std::string RestAfterWords(const std::string& line, int n) {
         }
     }
     return Trim(line.substr(pos));
+}
+
+// A value quoted back in an error, cut to a readable length.
+std::string Shorten(const std::string& text) {
+    constexpr std::size_t kMax = 80;
+    return text.size() <= kMax ? text : text.substr(0, kMax) + "...";
 }
 
 constexpr long kMaxFramesPerCommand = 1000000;
@@ -282,11 +289,10 @@ bool ScriptRunner::Screenshot(const std::string& name, std::string& error) {
 
 bool ScriptRunner::Expect(const std::string& key, const std::string& value, std::string& error) {
     using Json = engine::ScriptRegistry::Json;
-    Json expected;
-    try {
-        expected = Json::parse(value);
-    } catch (const std::exception&) {
-        error = "VALUE is not JSON: " + value;
+    const Json expected = engine::ParseJson<Json>(value);
+    if (expected.is_discarded()) {
+        error = "VALUE is not JSON (or nests deeper than " + std::to_string(engine::kJsonMaxDepth) +
+                "): " + Shorten(value);
         return false;
     }
     const Json state = registry_.State();

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/core/JsonText.h"
 #include "engine/platform/Debug.h"
 
 namespace engine {
@@ -51,7 +52,7 @@ std::optional<nlohmann::json> ParseJsonFile(const std::string& file, std::string
         Debug::LogError("Resources: cannot read " + file);
         return std::nullopt;
     }
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    nlohmann::json j = ParseJson(*text);
     if (j.is_discarded()) {
         Debug::LogError("Resources: " + std::string(what) + " " + file + " is not valid JSON");
         return std::nullopt;

@@ -190,7 +190,18 @@ struct SpoilCase {
 };
 
 TEST_F(LevelStore, UnreadableWorkingFilesAreTreatedAsMissingAndRebuilt) {
+    // Objects nested 100,000 deep (600 KB): read as "not valid", never parsed into a tree.
+    std::string deepMap = R"({"update_at":"9","stages":[)";
+    std::string deepStage = R"({"levels":[{"tubes":[[0,1]],"extra":)";
+    for (int i = 0; i < 100000; ++i) {
+        deepMap += R"({"a":)";
+        deepStage += R"({"a":)";
+    }
+    deepMap += "1" + std::string(100000, '}') + "]}";
+    deepStage += "1" + std::string(100000, '}') + "}]}";
     const std::vector<SpoilCase> cases = {
+        {"map nested 100,000 deep", "cache/cfg/mapdata", deepMap.c_str(), true},
+        {"stage nested 100,000 deep", "cache/cfg/stage_002", deepStage.c_str(), false},
         {"map not JSON", "cache/cfg/mapdata", "{\"stages\":[", true},
         {"map of the wrong shape", "cache/cfg/mapdata", R"({"stages":"all"})", true},
         {"map with a path for a stage id", "cache/cfg/mapdata",

@@ -101,9 +101,11 @@ TEST_F(Runner, HelpNamesEveryFlag) {
 TEST_F(Runner, FailingCommandsExitWithOne) {
     struct Case {
         const char* what;
-        const char* script;
+        std::string script;
     };
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const Case cases[] = {
+        {"expect with a value nested 100,000 deep", "expect frame " + deep + "\n"},
         {"unknown command", "frames 1\nfly_to_the_moon\n"},
         {"path that does not resolve", "tap TestCanvas/NoSuchButton\n"},
         {"expect that does not hold", "expect frame 99\n"},
