@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Debug.h"
+#include "engine/routine/RoutineScheduler.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"
 
@@ -91,6 +92,20 @@ int ScriptRunner::Run(std::istream& in) {
 }
 
 bool ScriptRunner::Execute(const std::string& rawLine, std::string& error) {
+    const std::uint64_t failures = engine_.routines().failureCount();
+    const bool done = Dispatch(rawLine, error);
+    if (RoutineFailedSince(failures)) {
+        error = (done || error.empty() ? "" : error + "; ") + engine_.routines().lastFailure();
+        return false;
+    }
+    return done;
+}
+
+bool ScriptRunner::RoutineFailedSince(std::uint64_t before) const {
+    return engine_.routines().failureCount() != before;
+}
+
+bool ScriptRunner::Dispatch(const std::string& rawLine, std::string& error) {
     const std::string line = Trim(rawLine);
     if (line.empty() || line[0] == '#') {
         return true;
@@ -178,7 +193,8 @@ bool ScriptRunner::Execute(const std::string& rawLine, std::string& error) {
 }
 
 bool ScriptRunner::Frames(long n, std::string& /*error*/) {
-    for (long i = 0; i < n && !engine_.quitRequested(); ++i) {
+    const std::uint64_t failures = engine_.routines().failureCount();
+    for (long i = 0; i < n && !engine_.quitRequested() && !RoutineFailedSince(failures); ++i) {
         engine_.Tick();
     }
     return true;
@@ -186,12 +202,13 @@ bool ScriptRunner::Frames(long n, std::string& /*error*/) {
 
 bool ScriptRunner::Wait(double seconds, std::string& error) {
     const double end = engine::Time::timeAsDouble() + seconds;
+    const std::uint64_t failures = engine_.routines().failureCount();
     for (long i = 0; engine::Time::timeAsDouble() < end - 1e-9; ++i) {
         if (i >= kMaxFramesPerCommand) {
             error = "game time does not advance (is the time scale 0?)";
             return false;
         }
-        if (engine_.quitRequested()) {
+        if (engine_.quitRequested() || RoutineFailedSince(failures)) {
             break;
         }
         engine_.Tick();
@@ -201,7 +218,10 @@ bool ScriptRunner::Wait(double seconds, std::string& error) {
 
 bool ScriptRunner::Settle(double seconds, std::string& /*error*/) {
     const double end = engine::Time::unscaledTimeAsDouble() + seconds;
-    for (long i = 0; i < kMaxFramesPerCommand && !engine_.quitRequested(); ++i) {
+    const std::uint64_t failures = engine_.routines().failureCount();
+    for (long i = 0;
+         i < kMaxFramesPerCommand && !engine_.quitRequested() && !RoutineFailedSince(failures);
+         ++i) {
         const bool busy = engine_.tweens().activeCount() > 0 || !registry_.BusyReasons().empty();
         if (!busy) {
             return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 
@@ -14,6 +15,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/routine/RoutineScheduler.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -261,9 +263,16 @@ void PuzzleHost::RegisterRunner(engine::ScriptRegistry& registry) {
                                 return false;
                             }
                             const engine::Handle<PuzzleHost> host(PuzzleHost::For(*m));
+                            const std::uint64_t failures = eng->routines().failureCount();
                             host->StartAutoplay(levels, false, timeout);
-                            while (host && host->autoplayRunning() && !eng->quitRequested())
+                            while (host && host->autoplayRunning() && !eng->quitRequested() &&
+                                   eng->routines().failureCount() == failures)
                                 eng->Tick();
+                            if (eng->routines().failureCount() != failures) {
+                                // The runner reports the routine's reason.
+                                error = "automatic play stopped";
+                                return false;
+                            }
                             if (!host) {
                                 error = "the game screen went away during automatic play";
                                 return false;

@@ -34,10 +34,11 @@ class Runner : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs tintora with `flags` and, unless empty, a script file with `script`.
+    // Runs tintora with `flags` and, unless empty, a script file with `script`. A run that
+    // hangs is stopped after two minutes (status 124).
     RunResult Tintora(const std::string& flags, const std::string& script = {}) {
-        std::string command =
-            binary.string() + " --data-dir " + (dir / "data").string() + " " + flags;
+        std::string command = "timeout -k 5 120 " + binary.string() + " --data-dir " +
+                              (dir / "data").string() + " " + flags;
         if (!script.empty()) {
             const fs::path file = dir / "script.txt";
             std::ofstream(file) << script;
@@ -72,6 +73,14 @@ class Runner : public ::testing::Test {
             lines.push_back(nlohmann::json::parse(line));
         }
         return lines;
+    }
+
+    // A copy of the shipped resources under the test's folder, to spoil.
+    fs::path CopyOfResources(const std::string& name) const {
+        const fs::path copy = dir / name;
+        fs::copy(fs::path(TINTORA_SOURCE_DIR) / "assets" / "Resources", copy,
+                 fs::copy_options::recursive);
+        return copy;
     }
 
     fs::path binary;
@@ -189,6 +198,66 @@ TEST_F(Runner, ScreenshotsAreWrittenOnlyAsFilesInTheirDirectory) {
                   1);
     }
     EXPECT_FALSE(fs::exists(dir / "escape.png"));
+}
+
+// A tube template that does not read leaves the game screen without tubes: automatic play's
+// routine then stops by an exception. The run fails with the reason instead of waiting for it.
+TEST_F(Runner, ARoutineStoppedByAnExceptionFailsTheRunInsteadOfHanging) {
+    const fs::path resources = CopyOfResources("res");
+    std::ofstream(resources / "Prefabs" / "Item" / "Tube.prefab.json") << "{ not json";
+    struct Case {
+        const char* what;
+        std::string flags;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"the autoplay command", "--headless --resources " + resources.string(),
+         "frames 2\nautoplay 3 5\n"},
+        {"--autoplay", "--headless --resources " + resources.string() + " --autoplay 3", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Tintora(c.flags, c.script).status, 1);
+        EXPECT_NE(Stderr().find("tintora: "), std::string::npos) << Stderr();
+        EXPECT_NE(Stderr().find("Routine stopped by an exception: "), std::string::npos)
+            << Stderr();
+    }
+}
+
+TEST_F(Runner, AnUnusableDataFolderOrUnreadableShippedLevelsStopTheStartWithTwo) {
+    std::ofstream(dir / "a-file") << "not a folder";
+    const fs::path noMap = CopyOfResources("no-map");
+    fs::remove(noMap / "data" / "mapdata.json");
+    const fs::path badMap = CopyOfResources("bad-map");
+    std::ofstream(badMap / "data" / "mapdata.json") << R"({"stages": [)";
+    const fs::path noStage = CopyOfResources("no-stage");
+    fs::remove(noStage / "data" / "stages" / "stage_003.json");
+    struct Case {
+        const char* what;
+        std::string flags;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"data folder is a file", "--data-dir " + (dir / "a-file").string(),
+         "--data-dir: the data folder"},
+        {"data folder under a file", "--data-dir " + (dir / "a-file" / "sub").string(),
+         "cannot be made"},
+        {"no shipped level map", "--resources " + noMap.string(),
+         "the shipped level map \"data/mapdata\" cannot be read"},
+        {"shipped level map not JSON", "--resources " + badMap.string(),
+         "the shipped level map is not a level map"},
+        {"a shipped stage missing", "--resources " + noStage.string(),
+         "the shipped stage \"stage_003\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "data");
+        const RunResult run = Tintora("--headless " + c.flags, "frames 5\nstate\n");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.out.empty()) << "no frame was played";
+        EXPECT_NE(Stderr().find(c.message), std::string::npos) << Stderr();
+        EXPECT_FALSE(fs::exists(dir / "data" / "cache")) << "the launch never ran";
+    }
 }
 
 TEST_F(Runner, WithoutScriptRunsTheGivenFrames) {
