@@ -7,11 +7,11 @@
 #include <string>
 
 #include "ScriptRunner.h"
-#include "engine/backend/headless/ScriptRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/NullPlatform.h"
 #include "engine/core/Time.h"
 #include "engine/routine/RoutineScheduler.h"
+#include "engine/script/ScriptRegistry.h"
 
 namespace {
 
