@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -258,6 +259,29 @@ TEST_F(Runner, AnUnusableDataFolderOrUnreadableShippedLevelsStopTheStartWithTwo)
         EXPECT_NE(Stderr().find(c.message), std::string::npos) << Stderr();
         EXPECT_FALSE(fs::exists(dir / "data" / "cache")) << "the launch never ran";
     }
+}
+
+// The real game's start with its working level folder replaced by a link: the folder the link
+// points to keeps its files, and the game plays from a rebuilt folder of its own.
+TEST_F(Runner, ALinkInPlaceOfTheWorkingLevelFolderIsNeverFollowed) {
+    ASSERT_EQ(Tintora("--headless", "frames 5\n").status, 0) << Stderr();
+    const fs::path cfg = dir / "data" / "cache" / "cfg";
+    const fs::path outside = dir / "outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "photo.jpg") << "the player's photo";
+    fs::remove_all(cfg);
+    fs::create_directory_symlink(outside, cfg);
+
+    const RunResult run = Tintora("--headless", "frames 5\nexpect level 1\n");
+    EXPECT_EQ(run.status, 0) << Stderr();
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(outside)) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"photo.jpg"});
+    EXPECT_FALSE(fs::is_symlink(cfg));
+    EXPECT_TRUE(fs::exists(cfg / "mapdata_RELEASE.data"));
+    EXPECT_NE(Stderr().find("removed a link where the folder"), std::string::npos);
 }
 
 TEST_F(Runner, WithoutScriptRunsTheGivenFrames) {
