@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -233,6 +234,19 @@ TEST_F(Runner, AnUnusableDataFolderOrUnreadableShippedLevelsStopTheStartWithTwo)
     std::ofstream(badMap / "data" / "mapdata.json") << R"({"stages": [)";
     const fs::path noStage = CopyOfResources("no-stage");
     fs::remove(noStage / "data" / "stages" / "stage_003.json");
+    // A stage "url" that climbs out of the resources, to a good stage file there.
+    const fs::path climbing = CopyOfResources("climbing");
+    {
+        std::ifstream in(climbing / "data" / "mapdata.json");
+        std::string map((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string url = "data/stages/stage_002";
+        ASSERT_NE(map.find(url), std::string::npos);
+        map.replace(map.find(url), url.size(), "../outside/stage_002");
+        std::ofstream(climbing / "data" / "mapdata.json", std::ios::trunc) << map;
+        fs::create_directories(dir / "outside");
+        fs::copy_file(climbing / "data" / "stages" / "stage_002.json",
+                      dir / "outside" / "stage_002.json");
+    }
     struct Case {
         const char* what;
         std::string flags;
@@ -249,6 +263,8 @@ TEST_F(Runner, AnUnusableDataFolderOrUnreadableShippedLevelsStopTheStartWithTwo)
          "the shipped level map is not a level map"},
         {"a shipped stage missing", "--resources " + noStage.string(),
          "the shipped stage \"stage_003\""},
+        {"a stage url that leaves the resources", "--resources " + climbing.string(),
+         "the name \"../outside/stage_002\" leaves the resource root; refused"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
