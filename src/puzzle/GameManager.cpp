@@ -154,11 +154,20 @@ std::vector<engine::Vector3> GameManager::ComputeLayout(int count, int rowMax, f
 }
 
 void GameManager::AutoLayoutPos(int count) {
-    positionList = ComputeLayout(count, rowMaxNum, Scale());
+    positionList = LayoutOnScreen(count);
+}
+
+std::vector<engine::Vector3> GameManager::LayoutOnScreen(int count) const {
+    std::vector<engine::Vector3> out = ComputeLayout(count, rowMaxNum, Scale());
     const engine::Vector3 origin = TubeParentTran ? TubeParentTran->position() : engine::Vector3{};
-    for (engine::Vector3& p : positionList) {
+    for (engine::Vector3& p : out) {
         p += origin;
     }
+    return out;
+}
+
+std::vector<engine::Vector3> GameManager::HomePositions() const {
+    return LayoutOnScreen(static_cast<int>(Tubes.size()));
 }
 
 // ---- taps --------------------------------------------------------------------------------

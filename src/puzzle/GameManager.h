@@ -103,6 +103,8 @@ class GameManager : public engine::Behaviour {
     // level store).
     void EnterLevel(int level, const LevelData& data);
     void AutoLayoutPos(int count);
+    // The rest positions of the level's tubes on the screen as it is now (computed afresh).
+    std::vector<engine::Vector3> HomePositions() const;
     // The layout of `count` tubes in design units around the tube parent's origin, scaled.
     static std::vector<engine::Vector3> ComputeLayout(int count, int rowMaxNum, float scale);
     void RecordStep();
@@ -135,6 +137,7 @@ class GameManager : public engine::Behaviour {
     engine::Routine OpenRoutine();
     engine::Routine AutoStepRoutine();
     TubeController* TakeTube(size_t index);
+    std::vector<engine::Vector3> LayoutOnScreen(int count) const;
     void PutDownSelected();
     void OpenTutorial();
     void Level1Hook();

@@ -409,10 +409,16 @@ bool TubeController::CanClick() const {
 
 bool TubeController::SetSelected(bool isSelected) {
     if (isAddColoring || isPreAddColor || isMoving || isQuatering) {
+        // A tube told to go down while its lift still runs goes down once the lift ends, so
+        // a quick second tap never leaves two tubes up.
+        if (!isSelected && lifting_) {
+            lowerAfterLift_ = true;
+        }
         return false;
     }
     KillTweens();
     MoveTo(isSelected ? selectPos : pos, selectSpeed, true);
+    lifting_ = isSelected;
     return true;
 }
 
@@ -535,6 +541,8 @@ void TubeController::OnIncomingPourEnded() {
 }
 
 void TubeController::KillTweens() {
+    lifting_ = false;
+    lowerAfterLift_ = false;
     engine::Tweens::Kill(transform());
     if (moveTween_)
         moveTween_->Kill();
@@ -551,7 +559,15 @@ void TubeController::MoveTo(const Vector3& destination, float duration, bool lif
     moveTween_ = engine::DOMove(transform(), destination, duration);
     if (liftEase && manager != nullptr)
         moveTween_->SetEase(manager->EaseTween);
-    moveTween_->OnComplete([this] { isMoving = false; });
+    moveTween_->OnComplete([this] {
+        isMoving = false;
+        const bool lower = lowerAfterLift_;
+        lifting_ = false;
+        lowerAfterLift_ = false;
+        if (lower) {
+            SetSelected(false);
+        }
+    });
 }
 
 void TubeController::RotateTo(float z, float duration, bool approach) {

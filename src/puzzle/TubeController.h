@@ -176,7 +176,9 @@ class TubeController : public engine::Behaviour, public engine::IPointerClickHan
     bool mirrored_ = false;
     bool pourToRight_ = false;
     bool pourSoundPlaying_ = false;
-    int incomingPours_ = 0;  // pours into this tube whose source is still tilting
+    int incomingPours_ = 0;        // pours into this tube whose source is still tilting
+    bool lifting_ = false;         // the running move is a lift
+    bool lowerAfterLift_ = false;  // lowering was asked for while the lift ran
     engine::Vector3 returnDestination_;
     engine::TweenPtr moveTween_;
     engine::TweenPtr rotateTween_;

@@ -342,6 +342,32 @@ void PuzzleHost::RegisterRunner(engine::ScriptRegistry& registry) {
         const auto it = std::find(m->Tubes.begin(), m->Tubes.end(), m->selectedTube);
         return it == m->Tubes.end() ? -1 : static_cast<int>(it - m->Tubes.begin());
     });
+    // Where each tube stands against the layout of the current screen, worked out afresh:
+    // "home", "lifted" (home raised by the lift) or "away" (moving, pouring, or left behind
+    // by an old layout).
+    registry.AddState("tubes_placed", [manager]() -> Json {
+        Json out = Json::array();
+        GameManager* m = manager();
+        if (m == nullptr)
+            return out;
+        const std::vector<engine::Vector3> homes = m->HomePositions();
+        const float scale = m->Scale();
+        for (size_t i = 0; i < m->Tubes.size() && i < homes.size(); ++i) {
+            const TubeController* t = m->Tubes[i];
+            const engine::Vector3 at = t->transform()->position();
+            const engine::Vector3 lifted =
+                homes[i] + engine::Vector3{0, t->SelectTubeOffset * scale, 0};
+            auto near = [&](const engine::Vector3& p) {
+                return std::fabs(at.x - p.x) < 1 && std::fabs(at.y - p.y) < 1;
+            };
+            const bool upright = std::fabs(t->CurrentAngle()) < 0.01f;
+            out.push_back(!upright         ? "away"
+                          : near(homes[i]) ? "home"
+                          : near(lifted)   ? "lifted"
+                                           : "away");
+        }
+        return out;
+    });
     registry.AddState("animating", [manager]() -> Json {
         GameManager* m = manager();
         return m != nullptr && m->IsAnimationing();
