@@ -131,6 +131,7 @@ class GameManager : public engine::Behaviour {
   protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
   private:
@@ -138,6 +139,9 @@ class GameManager : public engine::Behaviour {
     engine::Routine AutoStepRoutine();
     TubeController* TakeTube(size_t index);
     std::vector<engine::Vector3> LayoutOnScreen(int count) const;
+    // Lays the level out again for a new screen size; moves, lifts and pours carry on in it.
+    void FollowScreenSize();
+    size_t HandTube() const;
     void PutDownSelected();
     void OpenTutorial();
     void Level1Hook();
@@ -152,4 +156,5 @@ class GameManager : public engine::Behaviour {
     int hookId_ = 0;         // which tutorial hook OnSelectTube holds (0 none, 1, 2)
     int expectedTubes_ = 0;  // tubes of the level, the extra tube included once it is set up
     std::string hintTextId_;
+    std::array<int, 2> screen_{0, 0};  // the screen size the layout was made for
 };

@@ -125,6 +125,7 @@ void TubeController::Reset() {
     mirrored_ = false;
     transform()->SetLocalRotation(engine::Quaternion::identity());
     transform()->SetPosition(pos);
+    place_ = Place::Home;
     SetCanClick(true);
     if (TubeChunkParentTran) {
         TubeChunkParentTran->SetLocalRotation(engine::Quaternion::identity());
@@ -384,13 +385,48 @@ float TubeController::Scale() const {
 }
 
 void TubeController::SetPosition(const Vector3& position) {
+    const float scale = std::max(Scale(), 1e-6f);
+    transform()->SetPosition(position);
+    place_ = Place::Home;
+    const Vector3 container = TubeChunkParentTran ? TubeChunkParentTran->position() : position;
+    containerOffset_ = (container - position) * (1 / scale);
+    UpdatePositions(position);
+}
+
+void TubeController::UpdatePositions(const Vector3& position) {
     pos = position;
     const float scale = Scale();
     selectPos = pos + Vector3{0, SelectTubeOffset * scale, 0};
-    transform()->SetPosition(pos);
-    const Vector3 container = TubeChunkParentTran ? TubeChunkParentTran->position() : pos;
-    topPos = container +
+    topPos = pos + containerOffset_ * scale +
              Vector3{rectSizeData.x * 0.5f * scale, (rectSizeData.y + TopTubeOffset) * scale, 0};
+}
+
+void TubeController::Relayout(const Vector3& position) {
+    UpdatePositions(position);
+}
+
+void TubeController::FollowLayout() {
+    // A running move reads its end points every frame; a tube at rest (or tilting over its
+    // target) is put where its place now is.
+    if (!isMoving) {
+        transform()->SetPosition(PlacePoint(place_));
+    }
+}
+
+Vector3 TubeController::PlacePoint(Place place) const {
+    switch (place) {
+        case Place::Home:
+            return pos;
+        case Place::Lifted:
+            return selectPos;
+        case Place::OverTarget:
+            if (const TubeController* target = targetTube.get())
+                return target->topPos;
+            return transform()->position();
+        case Place::Back:
+            return pourToRight_ ? pos + Vector3{rectSizeData.x * Scale(), 0, 0} : pos;
+    }
+    return pos;
 }
 
 Vector3 TubeController::GuidePoint() const {
@@ -417,14 +453,15 @@ bool TubeController::SetSelected(bool isSelected) {
         return false;
     }
     KillTweens();
-    MoveTo(isSelected ? selectPos : pos, selectSpeed, true);
+    MoveTo(isSelected ? Place::Lifted : Place::Home, selectSpeed, true);
     lifting_ = isSelected;
     return true;
 }
 
 void TubeController::SetSelectedAtOnce(bool isSelected) {
     KillTweens();
-    transform()->SetPosition(isSelected ? selectPos : pos);
+    place_ = isSelected ? Place::Lifted : Place::Home;
+    transform()->SetPosition(PlacePoint(place_));
 }
 
 void TubeController::OnPointerClick(engine::PointerEventData& eventData) {
@@ -483,7 +520,7 @@ void TubeController::RotateTube() {
                            std::max(scale, 1e-6f) * CameraUnitsPerDesignUnit;
     const float d = (distance / MoveSpeed + std::fabs(zAngle_ - rotateStart) / PourSpeed) * 0.5f;
     KillTweens();
-    MoveTo(target->topPos, d, false);
+    MoveTo(Place::OverTarget, d, false);
     RotateTo(rotateStart, d, true);
 }
 
@@ -511,11 +548,12 @@ void TubeController::OnApproachRotated() {
     pourSoundPlaying_ = true;
 }
 
-void TubeController::OnReturnRotated(const Vector3& destination) {
+void TubeController::OnReturnRotated() {
     if (moveTween_)
         moveTween_->Kill();
     isMoving = false;
-    transform()->SetPosition(destination);
+    transform()->SetPosition(PlacePoint(Place::Back));
+    place_ = Place::Home;
     zAngle_ = 0;
     if (mirrored_) {
         mirrored_ = false;
@@ -554,9 +592,18 @@ void TubeController::KillTweens() {
     isQuatering = false;
 }
 
-void TubeController::MoveTo(const Vector3& destination, float duration, bool liftEase) {
+void TubeController::MoveTo(Place place, float duration, bool liftEase) {
     isMoving = true;
-    moveTween_ = engine::DOMove(transform(), destination, duration);
+    place_ = place;
+    // The start is kept in design units from the rest position and the end is looked up every
+    // frame, so a move that runs while the screen changes size follows the new layout.
+    const float scale = std::max(Scale(), 1e-6f);
+    moveStart_ = (transform()->position() - pos) * (1 / scale);
+    moveTween_ = engine::Tweens::Float(0, 1, duration, [this](float t) {
+        const Vector3 from = pos + moveStart_ * Scale();
+        transform()->SetPosition(Vector3::LerpUnclamped(from, PlacePoint(place_), t));
+    });
+    moveTween_->SetTarget(transform());
     if (liftEase && manager != nullptr)
         moveTween_->SetEase(manager->EaseTween);
     moveTween_->OnComplete([this] {
@@ -578,7 +625,7 @@ void TubeController::RotateTo(float z, float duration, bool approach) {
     if (approach) {
         rotateTween_->OnComplete([this] { OnApproachRotated(); });
     } else {
-        rotateTween_->OnComplete([this] { OnReturnRotated(returnDestination_); });
+        rotateTween_->OnComplete([this] { OnReturnRotated(); });
     }
 }
 
@@ -596,15 +643,12 @@ void TubeController::OnRotateEnd() {
     }
 
     const float scale = Scale();
-    Vector3 destination = pos;
-    if (pourToRight_)
-        destination += Vector3{rectSizeData.x * scale, 0, 0};
+    const Vector3 destination = PlacePoint(Place::Back);
     const float distance = Vector3::Distance(transform()->position(), destination) /
                            std::max(scale, 1e-6f) * CameraUnitsPerDesignUnit;
     const float d = (distance / MoveSpeed + std::fabs(zAngle_) / PourSpeed) * 0.5f;
     KillTweens();
-    returnDestination_ = destination;
-    MoveTo(destination, d, false);
+    MoveTo(Place::Back, d, false);
     RotateTo(0, d, false);
 }
 
