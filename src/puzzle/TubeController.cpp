@@ -173,6 +173,7 @@ bool TubeController::IsCanPour(TubeController* tube) {
         return false;
     if (curColors <= 0 || tube->RemainedChunkNum() <= 0) {
         SetSelected(false);
+        Shake();
         return false;
     }
     targetTube = tube;
@@ -209,6 +210,7 @@ bool TubeController::IsCanPour(TubeController* tube) {
         return true;
     }
     SetSelected(false);
+    Shake();
     return false;
 }
 
@@ -581,6 +583,10 @@ void TubeController::OnIncomingPourEnded() {
 void TubeController::KillTweens() {
     lifting_ = false;
     lowerAfterLift_ = false;
+    shakeX_ = 0;
+    if (shakeTween_)
+        shakeTween_->Kill();
+    shakeTween_.reset();
     engine::Tweens::Kill(transform());
     if (moveTween_)
         moveTween_->Kill();
@@ -601,7 +607,8 @@ void TubeController::MoveTo(Place place, float duration, bool liftEase) {
     moveStart_ = (transform()->position() - pos) * (1 / scale);
     moveTween_ = engine::Tweens::Float(0, 1, duration, [this](float t) {
         const Vector3 from = pos + moveStart_ * Scale();
-        transform()->SetPosition(Vector3::LerpUnclamped(from, PlacePoint(place_), t));
+        transform()->SetPosition(Vector3::LerpUnclamped(from, PlacePoint(place_), t) +
+                                 Vector3{shakeX_ * Scale(), 0, 0});
     });
     moveTween_->SetTarget(transform());
     if (liftEase && manager != nullptr)
@@ -612,8 +619,25 @@ void TubeController::MoveTo(Place place, float duration, bool liftEase) {
         lifting_ = false;
         lowerAfterLift_ = false;
         if (lower) {
-            SetSelected(false);
+            MoveTo(Place::Home, selectSpeed, true);
         }
+    });
+}
+
+void TubeController::Shake() {
+    if (shakeTween_)
+        shakeTween_->Kill();
+    // Three swings that die away, on top of wherever the tube stands or moves to.
+    shakeTween_ = engine::Tweens::Float(0, 1, ShakeSeconds, [this](float t) {
+        shakeX_ = ShakeAmplitude * std::sin(t * 6 * engine::Mathf::PI) * (1 - t);
+        if (!isMoving)
+            transform()->SetPosition(PlacePoint(place_) + Vector3{shakeX_ * Scale(), 0, 0});
+    });
+    shakeTween_->SetTarget(transform());
+    shakeTween_->OnComplete([this] {
+        shakeX_ = 0;
+        if (!isMoving)
+            transform()->SetPosition(PlacePoint(place_));
     });
 }
 

@@ -131,6 +131,11 @@ class TubeController : public engine::Behaviour, public engine::IPointerClickHan
     // FollowLayout (once every tube has its new position) moves the tube to its place.
     void Relayout(const engine::Vector3& position);
     void FollowLayout();
+    // The short sideways shake of a tube whose pour was refused.
+    void Shake();
+    bool IsShaking() const { return shakeTween_ && shakeTween_->IsActive(); }
+    static constexpr float ShakeSeconds = 0.25f;
+    static constexpr float ShakeAmplitude = 14;  // design units
     void SetCanClick(bool canClick);
     bool CanClick() const;
     // The point the tutorial's hand points at.
@@ -192,4 +197,6 @@ class TubeController : public engine::Behaviour, public engine::IPointerClickHan
     engine::Vector3 containerOffset_;  // liquid container from the tube's node, design units
     engine::TweenPtr moveTween_;
     engine::TweenPtr rotateTween_;
+    engine::TweenPtr shakeTween_;
+    float shakeX_ = 0;  // sideways offset of the shake, design units
 };

@@ -368,6 +368,16 @@ void PuzzleHost::RegisterRunner(engine::ScriptRegistry& registry) {
         }
         return out;
     });
+    registry.AddState("shaking", [manager]() -> Json {
+        Json out = Json::array();
+        if (GameManager* m = manager()) {
+            for (size_t i = 0; i < m->Tubes.size(); ++i) {
+                if (m->Tubes[i]->IsShaking())
+                    out.push_back(static_cast<int>(i));
+            }
+        }
+        return out;
+    });
     registry.AddState("animating", [manager]() -> Json {
         GameManager* m = manager();
         return m != nullptr && m->IsAnimationing();
