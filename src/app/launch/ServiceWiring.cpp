@@ -61,12 +61,3 @@ LaunchServices LaunchServices::Defaults() {
     s.checkIsNeedUpdate = [] { pending::LocalConfigUpdate::CheckIsNeedUpdate(); };
     return s;
 }
-
-LaunchServices& LaunchServices::Current() {
-    static LaunchServices current = Defaults();
-    return current;
-}
-
-void LaunchServices::Install(LaunchServices services) {
-    Current() = std::move(services);
-}
