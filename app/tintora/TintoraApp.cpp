@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include <SDL.h>
 #include "GameEntry.h"
 #include "InjectingPlatform.h"
 #include "ScriptRunner.h"
@@ -105,6 +106,21 @@ int RunTintora(const RunnerOptions& options) {
     registry.AddState(
         "time", [] { return engine::ScriptRegistry::Json(Rounded(engine::Time::timeAsDouble())); });
     engine::DebugGui* gui = engine::DebugGui::Install(engine, ui, window);  // F1
+    registry.AddCommand(
+        "screen", "screen WxH",
+        [platform, window](const std::vector<std::string>& args, std::string& error) {
+            int w = 0, h = 0;
+            if (args.size() != 1 || !ParseScreenSize(args[0], w, h)) {
+                error = "usage: screen WxH (two sizes from 1 to 16384, e.g. 1920x1080)";
+                return false;
+            }
+            if (window != nullptr) {
+                SDL_SetWindowSize(window->window(), w, h);
+            } else {
+                static_cast<engine::HeadlessPlatform&>(platform->inner()).Resize(w, h);
+            }
+            return true;
+        });
 
     ScriptRunner::Hooks hooks;
     hooks.inject = [platform](engine::PlatformEvent e) { platform->Inject(std::move(e)); };

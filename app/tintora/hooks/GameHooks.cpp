@@ -20,6 +20,8 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     registry.AddState("tubes", TubesState);
     registry.AddState("selected", SelectedState);
     registry.AddState("animating", AnimatingState);
+    registry.AddState("tubes_placed", TubesPlacedState);
+    registry.AddState("shaking", ShakingState);
     registry.AddState("counters", CountersState);
     registry.AddState("undo_left", UndoLeftState);
     registry.AddState("can_add_tube", CanAddTubeState);
