@@ -1,5 +1,6 @@
 #include "app/launch/LaunchServices.h"
 
+#include <memory>
 #include <utility>
 
 #include "app/sound/SoundMgr.h"
@@ -7,6 +8,7 @@
 #include "diagnostics/Debuger.h"
 #include "diagnostics/GameLog.h"
 #include "levels/LocalConfigMgr.h"
+#include "levels/WaterAssetLoader.h"
 #include "services/pending/PendingServices.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "storage/PlayerGlobalData.h"
@@ -38,27 +40,43 @@ LaunchServices LaunchServices::Defaults() {
     s.initCheatConsole = [] { pending::CheatController::Initialize(); };
     s.subscribeDynamicLink = [] { pending::Share::SubscribeDynamicLink(); };
 
-    s.initAssetLoader = [] { pending::WaterAssetLoader::Init(); };
+    s.initAssetLoader = [] { WaterAssetLoader::Init(); };
     s.initFirebase = [](Callback cb) { pending::FirebaseUtil::InitFirebase(std::move(cb)); };
 
     s.isInternetReachable = [] {
         return engine::Application::internetReachability() !=
                engine::NetworkReachability::NotReachable;
     };
-    s.initCdnConfig = [] { pending::WaterAssetLoader::InitCDNConfig(); };
+    s.initCdnConfig = [] { WaterAssetLoader::InitCDNConfig(); };
     s.initRemoteConfig = [](Callback cb) {
         pending::FirebaseUtil::InitRemoteConfig(std::move(cb));
     };
     s.updatePages = [](float deltaTime) { PageMgr::Update(deltaTime); };
     s.loadConfig = [](const std::string& url, ConfigCallback cb) {
-        pending::WaterAssetLoader::LoadConfig(url, std::move(cb));
+        auto shared = std::make_shared<ConfigCallback>(std::move(cb));
+        WaterAssetLoader::LoadConfig(
+            url,
+            [shared](const std::string& text) {
+                if (*shared) {
+                    (*shared)(true, text);
+                }
+            },
+            [shared](const std::string& error) {
+                if (*shared) {
+                    (*shared)(false, error);
+                }
+            });
     };
     s.playerLevel = [] { return PlayerGlobalData::Instance().Level(); };
     s.gateLevel = [] {
         return ConfigManager::GetRemoteIntValue(ConfigManager::GateLevelKey,
                                                 ConfigManager::GateLevelValue);
     };
-    s.checkIsNeedUpdate = [] { pending::LocalConfigUpdate::CheckIsNeedUpdate(); };
+    s.checkIsNeedUpdate = [] {
+        if (LocalConfigMgr* store = LocalConfigMgr::Instance()) {
+            store->CheckIsNeedUpdate();
+        }
+    };
     return s;
 }
 

@@ -45,29 +45,6 @@ void FirebaseUtil::InitRemoteConfig(std::function<void()> onSuccess) {
     NotAvailable("FirebaseUtil.InitRemoteConfig");
 }
 
-void WaterAssetLoader::Init() {
-    NotAvailable("WaterAssetLoader.Init");
-}
-
-void WaterAssetLoader::InitCDNConfig() {
-    NotAvailable("WaterAssetLoader.InitCDNConfig");
-}
-
-void WaterAssetLoader::LoadConfig(
-    const std::string& url, std::function<void(bool success, const std::string& text)> callback) {
-    NotAvailable("WaterAssetLoader.LoadConfig");
-    if (!callback) {
-        return;
-    }
-    std::string error = std::string("WaterAssetLoader.LoadConfig ") + cfg_NotAvailable + ": " + url;
-    if (engine::Engine* engine = engine::Engine::Current()) {
-        engine->AddAfterFrameCallback(
-            [callback = std::move(callback), error = std::move(error)] { callback(false, error); });
-    } else {
-        callback(false, error);
-    }
-}
-
 void FBService::StartService() {
     NotAvailable("FBService.StartService");
 }
@@ -82,13 +59,6 @@ void CheatController::Initialize() {
 
 void Share::SubscribeDynamicLink() {
     NotAvailable("Share.OnDynamicLink");
-}
-
-void LocalConfigUpdate::CheckIsNeedUpdate() {
-    // Called at most once per run by the level-configuration gate: logged every time.
-    Debuger::LogWarning(
-        "【LocalConfig】",
-        std::string("CheckIsNeedUpdate: the level-set update is ") + cfg_NotAvailable);
 }
 
 void ResetPendingLogForTests() {

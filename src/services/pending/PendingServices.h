@@ -1,10 +1,9 @@
 #pragma once
 // Stand-ins for the online start-up entry points that the launch calls before their services
-// are in the build: the cloud start-up and remote configuration, the CDN loader, the social
-// network service, the cheat console, the deep-link subscription and the level-set update.
-// Each one logs once that its service is not available and does nothing else: no success
-// callback ever runs, so the launch keeps every remote value at its default. A fetch through
-// the CDN loader fails on the frame after it was asked for.
+// are in the build: the cloud start-up and remote configuration, the social network service,
+// the cheat console and the deep-link subscription. Each one logs once that its service is
+// not available and does nothing else: no success callback ever runs, so the launch keeps
+// every remote value at its default.
 //
 // The real services replace these one by one; their callers (app/launch/LaunchServices.cpp)
 // are the only place that changes then.
@@ -28,18 +27,6 @@ class FirebaseUtil {
     static void InitRemoteConfig(std::function<void()> onSuccess);
 };
 
-class WaterAssetLoader {
-  public:
-    WaterAssetLoader() = delete;
-    static void Init();
-    // Registers the CDN configuration default.
-    static void InitCDNConfig();
-    // Fetches the text at url: fails with "not available" on the frame after the call (at
-    // once when no engine runs).
-    static void LoadConfig(const std::string& url,
-                           std::function<void(bool success, const std::string& text)> callback);
-};
-
 class FBService {
   public:
     FBService() = delete;
@@ -61,13 +48,6 @@ class Share {
     Share() = delete;
     // Subscribes Share.OnDynamicLink to the cloud SDK's deep-link event.
     static void SubscribeDynamicLink();
-};
-
-class LocalConfigUpdate {
-  public:
-    LocalConfigUpdate() = delete;
-    // The level-set update check (LocalConfigMgr.CheckIsNeedUpdate): only logs, at every call.
-    static void CheckIsNeedUpdate();
 };
 
 // Forgets which stand-ins have logged already (tests).
