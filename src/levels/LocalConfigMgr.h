@@ -93,6 +93,8 @@ class LocalConfigMgr : public Singleton<LocalConfigMgr> {
     // The outcome of one stage download.
     void OnDownloadSuccessed(const std::string& value, const StageDesc& desc);
     void OnDownloadFailed(const std::string& err);
+    // An update has been decided and has not yet tried its last stage.
+    bool IsUpdating() const { return m_update != nullptr; }
 
   private:
     // The update in progress: its level map, the stage being fetched and whether that stage

@@ -11,6 +11,9 @@
 #include "core/EventManager.h"
 #include "engine/backend/headless/ScriptRegistry.h"
 #include "engine/platform/Application.h"
+#include "levels/CDNLoader.h"
+#include "levels/LocalConfigMgr.h"
+#include "levels/WaterAssetLoader.h"
 #include "puzzle/PuzzleComponents.h"
 #include "puzzle/host/PuzzleHost.h"
 #include "ui/components/UIFrameworkComponents.h"
@@ -77,6 +80,21 @@ void GameStartup::RegisterRunner(engine::ScriptRegistry& registry) {
         j["hasLevelUpdated"] = LoadingMgr::hasLevelUpdated;
         j["networkValid"] = HeardEvents().networkValid;
         j["remoteConfigActived"] = HeardEvents().remoteConfigActived;
+        return j;
+    });
+    // A level-set download counts as busy from the decision to the last stage's answer.
+    registry.AddBusyCheck("level downloads", [] {
+        const CDNLoader* loader = WaterAssetLoader::Loader();
+        const LocalConfigMgr* store = LocalConfigMgr::Instance();
+        return (loader != nullptr && (loader->IsOnLoading() || loader->TaskCount() > 0)) ||
+               (store != nullptr && store->IsUpdating());
+    });
+    registry.AddState("level_set", []() -> Json {
+        Json j;
+        const LocalConfigMgr* store = LocalConfigMgr::Instance();
+        j["stamp"] = store != nullptr ? Json(store->mapData.update_at) : Json();
+        j["stages"] = store != nullptr ? store->mapData.stages.size() : 0;
+        j["updating"] = store != nullptr && store->IsUpdating();
         return j;
     });
     registry.AddCommand(
