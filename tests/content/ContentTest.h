@@ -19,6 +19,22 @@
 #include "services/remoteconfig/FirebaseUtil.h"
 #include "tests/levels/TestEnvironment.h"
 
+// Runs frames of `engine` (with a short real pause each) until `done` or `seconds` of real
+// time have passed; false on the time running out.
+inline bool RunFramesUntil(engine::Engine& engine, const std::function<bool()>& done,
+                           double seconds) {
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        engine.Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 class ContentTest : public ::testing::Test {
   protected:
     ContentTest()
@@ -51,16 +67,7 @@ class ContentTest : public ::testing::Test {
 
     // Runs frames (with a short real pause each) until `done` or `seconds` of real time.
     bool RunUntil(const std::function<bool()>& done, double seconds = 20) {
-        const auto end = std::chrono::steady_clock::now() +
-                         std::chrono::milliseconds(static_cast<long>(seconds * 1000));
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            m_engine->Tick();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return RunFramesUntil(*m_engine, done, seconds);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
