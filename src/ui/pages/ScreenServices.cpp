@@ -1,4 +1,4 @@
-#include "ui/pending/ScreenServices.h"
+#include "ui/pages/ScreenServices.h"
 
 #include <cctype>
 #include <cstdlib>

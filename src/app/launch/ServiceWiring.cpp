@@ -79,12 +79,3 @@ LaunchServices LaunchServices::Defaults() {
     };
     return s;
 }
-
-LaunchServices& LaunchServices::Current() {
-    static LaunchServices current = Defaults();
-    return current;
-}
-
-void LaunchServices::Install(LaunchServices services) {
-    Current() = std::move(services);
-}
