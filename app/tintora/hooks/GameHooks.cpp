@@ -3,6 +3,7 @@
 #include "engine/script/ScriptRegistry.h"
 #include "hooks/CheatHooks.h"
 #include "hooks/LaunchHooks.h"
+#include "hooks/LevelSetHooks.h"
 #include "hooks/PlayerHooks.h"
 #include "hooks/PuzzleHooks.h"
 #include "hooks/UIRunnerHooks.h"
@@ -34,6 +35,9 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     ListenToLaunchEvents();
     registry.AddState("launch", LaunchState);
     registry.AddCommand("network", "network on|off", Network);
+
+    registry.AddBusyCheck("level downloads", LevelDownloadsBusy);
+    registry.AddState("level_set", LevelSetState);
 
     registry.AddState("input", InputState);
     registry.AddCommand("type", "type TEXT", Type);
