@@ -12,9 +12,9 @@ namespace ZorviFramework::Ovra {
 
 class Qel2IOS : public engine::Behaviour {
   public:
-    void SetiOSBadge() {}
-    void Save2AppGroup() {}
-    void ClerBadge() {}
+    static void SetiOSBadge() {}
+    static void Save2AppGroup() {}
+    static void ClerBadge() {}
     // Reads the native layer's device text (empty in this build) into the device values.
     static void GetiOSDeviceInfo();
     // Stores fields 0 to 6 of the text in the iOS order; an empty text changes nothing, a
