@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/platform/Application.h"
+#include "services/ServiceSettings.h"
 #include "storage/LanguageType.h"
 
 namespace engine {
@@ -52,8 +53,12 @@ struct LaunchServices {
     std::function<int()> gateLevel;    // remote "gate_level", default 100
     Callback checkIsNeedUpdate;        // LocalConfigMgr.CheckIsNeedUpdate
 
-    // The table of this build.
-    static LaunchServices Defaults();
+    // Where the online services live (the settings file, or the build settings). The default
+    // table's calls use these; later online parts read them here.
+    ServiceSettings settings;
+
+    // The table of this build, for these service addresses.
+    static LaunchServices Defaults(const ServiceSettings& settings = ServiceSettings());
 
     // The table in use: the defaults until Install replaces it.
     static LaunchServices& Current();
