@@ -7,8 +7,9 @@
 #include "app/launch/LaunchServices.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
+#include "hooks/GameHooks.h"
+#include "hooks/PuzzleHost.h"
 #include "puzzle/GameManager.h"
-#include "puzzle/host/PuzzleHost.h"
 
 std::optional<ServiceSettings> ReadServiceSettings(const RunnerOptions& options) {
     if (options.settings.empty()) {
@@ -38,7 +39,9 @@ bool StartGame(engine::Engine& engine, engine::ScriptRegistry& registry,
         return true;
     }
     LaunchServices::Install(LaunchServices::Defaults(settings));
-    if (!GameStartup::LoadFirstScene(&registry)) {
+    // Registered first, so that the runner hears every publication.
+    RegisterGameHooks(registry);
+    if (!GameStartup::LoadFirstScene()) {
         return false;
     }
     if (options.autoplay > 0) {

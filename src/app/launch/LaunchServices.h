@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/platform/Application.h"
 #include "services/ServiceSettings.h"
@@ -57,10 +58,13 @@ struct LaunchServices {
     // table's calls use these; later online parts read them here.
     ServiceSettings settings;
 
-    // The table of this build, for these service addresses.
+    // The table of this build for these service addresses (app/launch/ServiceWiring.cpp).
     static LaunchServices Defaults(const ServiceSettings& settings = ServiceSettings());
 
     // The table in use: the defaults until Install replaces it.
-    static LaunchServices& Current();
-    static void Install(LaunchServices services);
+    static LaunchServices& Current() {
+        static LaunchServices current = Defaults();
+        return current;
+    }
+    static void Install(LaunchServices services) { Current() = std::move(services); }
 };
