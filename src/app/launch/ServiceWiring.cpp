@@ -39,8 +39,9 @@
 using ZorviFramework::FBService;
 using ZorviFramework::FirebaseUtil;
 
-LaunchServices LaunchServices::Defaults() {
+LaunchServices LaunchServices::Defaults(const ServiceSettings& settings) {
     LaunchServices s;
+    s.settings = settings;
     s.setDebugLog = [](bool on) { Debuger::EnableLog = on; };
     s.setTargetFrameRate = [](int fps) { engine::Application::SetTargetFrameRate(fps); };
     s.keepScreenOn = [] { engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep); };
