@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/backend/DrawList.h"
-#include "engine/backend/Texture2D.h"
 #include "engine/core/FrameSystem.h"
+#include "engine/resources/Texture2D.h"
 
 namespace engine {
 

@@ -11,8 +11,8 @@
 #include "../core/EngineTestSupport.h"
 #include "engine/backend/ImageLoader.h"
 #include "engine/backend/SpriteLoader.h"
-#include "engine/backend/Texture2D.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/Texture2D.h"
 
 namespace {
 
