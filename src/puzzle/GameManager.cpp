@@ -10,6 +10,7 @@
 #include "core/EventManager.h"
 #include "core/TimeUtility.h"
 #include "diagnostics/Debuger.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/debuggui/DebugGui.h"
@@ -56,6 +57,35 @@ void GameManager::OnDestroy() {
 
 void GameManager::Start() {
     StartCoroutine(OpenRoutine());
+}
+
+void GameManager::Update() {
+    // The canvases have been placed for this frame's screen before any Update runs.
+    const engine::Engine* eng = engine::Engine::Current();
+    if (eng == nullptr)
+        return;
+    const std::array<int, 2> screen{eng->platform().ScreenWidth(), eng->platform().ScreenHeight()};
+    if (screen == screen_)
+        return;
+    const bool first = screen_[0] == 0;
+    screen_ = screen;
+    if (!first && hasLevel)
+        FollowScreenSize();
+}
+
+void GameManager::FollowScreenSize() {
+    AutoLayoutPos(static_cast<int>(Tubes.size()));
+    for (size_t i = 0; i < Tubes.size() && i < positionList.size(); ++i)
+        Tubes[i]->Relayout(positionList[i]);
+    // Every tube has its new points before any of them moves: a pouring tube stands over its
+    // target's new mouth.
+    for (TubeController* tube : Tubes)
+        tube->FollowLayout();
+    if (handObj && !Tubes.empty() && hookId_ != 0)
+        handObj->transform()->SetPosition(Tubes[HandTube()]->GuidePoint());
+    Debuger::Log("GameManager", "screen " + std::to_string(screen_[0]) + "x" +
+                                    std::to_string(screen_[1]) +
+                                    ": the tubes follow the new layout");
 }
 
 engine::Routine GameManager::OpenRoutine() {
@@ -154,11 +184,20 @@ std::vector<engine::Vector3> GameManager::ComputeLayout(int count, int rowMax, f
 }
 
 void GameManager::AutoLayoutPos(int count) {
-    positionList = ComputeLayout(count, rowMaxNum, Scale());
+    positionList = LayoutOnScreen(count);
+}
+
+std::vector<engine::Vector3> GameManager::LayoutOnScreen(int count) const {
+    std::vector<engine::Vector3> out = ComputeLayout(count, rowMaxNum, Scale());
     const engine::Vector3 origin = TubeParentTran ? TubeParentTran->position() : engine::Vector3{};
-    for (engine::Vector3& p : positionList) {
+    for (engine::Vector3& p : out) {
         p += origin;
     }
+    return out;
+}
+
+std::vector<engine::Vector3> GameManager::HomePositions() const {
+    return LayoutOnScreen(static_cast<int>(Tubes.size()));
 }
 
 // ---- taps --------------------------------------------------------------------------------
@@ -435,6 +474,11 @@ void GameManager::OpenTutorial() {
         OnSelectTube.push_back([this] { Level2Hook(); });
         ShowHint("70007");
     }
+}
+
+// The tube the level-1 hand points at: the first until it has been lifted, then the second.
+size_t GameManager::HandTube() const {
+    return Tubes.size() >= 2 && !Tubes[0]->CanClick() ? 1 : 0;
 }
 
 void GameManager::Level1Hook() {

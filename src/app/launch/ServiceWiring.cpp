@@ -13,7 +13,7 @@
 #include "app/sound/SoundMgr.h"
 #include "app/sound/VibrationController.h"
 #include "app/tables/TableMgr.h"
-#include "diagnostics/CheatController.h"
+#include "diagnostics/cheat/CheatController.h"
 #include "diagnostics/Debuger.h"
 #include "diagnostics/GameLog.h"
 #include "engine/core/GameObject.h"
@@ -45,7 +45,7 @@ LaunchServices LaunchServices::Defaults() {
     s.setTargetFrameRate = [](int fps) { engine::Application::SetTargetFrameRate(fps); };
     s.keepScreenOn = [] { engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep); };
     s.initGameLog = [] { ZorviFramework::GameLog::InitGameLog(); };
-    s.initCheatLogReporter = [] { CheatController::InitCheatLogReporter(); };
+    s.initCheatLogReporter = [] { CheatController::Instance().InitCheatLogReporter(); };
     s.startSocialService = [] { FBService::StartService(); };
     s.showBackgroundPage = [] { PageMgr::ShowPage<BackgroundView>(); };
     s.systemLanguage = [] { return engine::Application::systemLanguage(); };
@@ -60,7 +60,7 @@ LaunchServices LaunchServices::Defaults() {
     s.showGamePage = [] { PageMgr::ShowPage<GameView>(); };
     s.loadTables = [] { TableMgr::GetInstance().DoLoadTables(); };
     s.loadMusic = [] { SoundMgr::Instance().DoLoadMusic(); };
-    s.initCheatConsole = [] { CheatController::Initialize(); };
+    s.initCheatConsole = [] { CheatController::Instance().Initialize(); };
     s.subscribeDynamicLink = [] { Share::SubscribeDynamicLink(); };
 
     s.initAssetLoader = [] { pending::WaterAssetLoader::Init(); };
@@ -127,8 +127,8 @@ ScreenServices ScreenServices::Defaults() {
         return launch != nullptr ? launch->BundleVersion : std::string();
     };
     s.versionExtension = [] { return std::string(GameDefine::VersionExtension); };
-    s.initializeCheatConsole = [] { CheatController::Initialize(); };
-    s.showOpenCheatBtn = [](bool isShow) { CheatController::ShowOpenCheatBtn(isShow); };
+    s.initializeCheatConsole = [] { CheatController::Instance().Initialize(); };
+    s.showOpenCheatBtn = [](bool isShow) { CheatController::Instance().ShowOpenCheatBtn(isShow); };
     return s;
 }
 
