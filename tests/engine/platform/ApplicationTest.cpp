@@ -7,8 +7,8 @@
 
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
-#include "tests/engine/core/EngineTestSupport.h"
-#include "tests/engine/resources/TempDir.h"
+#include "tests/support/EngineTestSupport.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 
