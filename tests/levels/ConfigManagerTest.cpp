@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
 #include "diagnostics/Debuger.h"
 #include "levels/MapDesc.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "services/remoteconfig/FirebaseUtil.h"
+#include "tests/support/LogCapture.h"
 
 using ZorviFramework::FirebaseUtil;
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "LevelSetFixture.h"
-#include "LogCapture.h"
 #include "levels/LocalConfigMgr.h"
 #include "services/analytics/Analytics.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
