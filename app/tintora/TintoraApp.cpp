@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include <SDL.h>
 #include "GameEntry.h"
 #include "InjectingPlatform.h"
 #include "ScriptRunner.h"
@@ -49,6 +50,11 @@ std::string DefaultResourceRoot() {
 }  // namespace
 
 int RunTintora(const RunnerOptions& options) {
+    // A settings file that cannot be used stops the start before anything opens.
+    const std::optional<ServiceSettings> settings = ReadServiceSettings(options);
+    if (!settings) {
+        return 2;
+    }
     if (!options.dataDir.empty()) {
         if (const std::optional<std::string> problem = DataDirProblem(options.dataDir)) {
             std::fprintf(stderr, "tintora: --data-dir: %s\n", problem->c_str());
@@ -105,6 +111,21 @@ int RunTintora(const RunnerOptions& options) {
     registry.AddState(
         "time", [] { return engine::ScriptRegistry::Json(Rounded(engine::Time::timeAsDouble())); });
     engine::DebugGui* gui = engine::DebugGui::Install(engine, ui, window);  // F1
+    registry.AddCommand(
+        "screen", "screen WxH",
+        [platform, window](const std::vector<std::string>& args, std::string& error) {
+            int w = 0, h = 0;
+            if (args.size() != 1 || !ParseScreenSize(args[0], w, h)) {
+                error = "usage: screen WxH (two sizes from 1 to 16384, e.g. 1920x1080)";
+                return false;
+            }
+            if (window != nullptr) {
+                SDL_SetWindowSize(window->window(), w, h);
+            } else {
+                static_cast<engine::HeadlessPlatform&>(platform->inner()).Resize(w, h);
+            }
+            return true;
+        });
 
     ScriptRunner::Hooks hooks;
     hooks.inject = [platform](engine::PlatformEvent e) { platform->Inject(std::move(e)); };
@@ -142,7 +163,7 @@ int RunTintora(const RunnerOptions& options) {
             return 2;
         }
     }
-    if (!StartGame(engine, registry, options)) {
+    if (!StartGame(engine, registry, options, *settings)) {
         std::fprintf(stderr, "tintora: the game could not be started\n");
         return 1;
     }
