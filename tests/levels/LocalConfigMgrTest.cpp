@@ -360,6 +360,8 @@ TEST_F(LevelStore, UnplayableLevelsAreReplacedByTheFirstPlayableLevelOfTheirStag
          "17 tubes"},
         {"a tube of 17 slots",
          R"({"puzzle_id":"bad","tubes":[[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1],[1]]})", "17 slots"},
+        {"a tube with a gap", R"({"puzzle_id":"bad","tubes":[[1,0,1,0],[0,0,0,0]]})",
+         "tube 0 has an empty slot below a colour"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
