@@ -78,7 +78,9 @@ The game adds commands of its own, among them:
                            network watch and --offline follow)
 
 Exit status: 0 when the script ran to its end (or quit), 1 when a command failed (an unknown
-command, a path that does not resolve, an expect that did not hold), 2 for bad arguments.
+command, a path that does not resolve, an expect that did not hold, a routine of the game that
+stopped by an exception meanwhile), 2 for bad arguments, a --data-dir that cannot be used as a
+folder, or shipped levels that cannot be read.
 )";
 }
 

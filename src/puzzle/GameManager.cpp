@@ -279,10 +279,10 @@ bool GameManager::CheckIsFinish() {
     player.EnterNextLevel();
     won_ = true;
     ++winCount_;
-    PuzzleServices::ShowResultView();
+    PuzzleServices::Current().showResultView();
     SoundMgr::GetInstance().Play2DSound(AudioType::Win, false, 1);
     CheckShowRateView();
-    PuzzleServices::CheckIsNeedUpdateLevelConfig();
+    PuzzleServices::Current().checkIsNeedUpdateLevelConfig();
     return true;
 }
 
@@ -297,7 +297,7 @@ void GameManager::CheckShowRateView() {
         return;
     if (player.HasShowRate() && player.GetLastPopGapPassDays() < rater.last_pop_gap_days)
         return;
-    PuzzleServices::GoToComment();
+    PuzzleServices::Current().goToComment();
 }
 
 bool GameManager::IsAnimationing() const {
@@ -368,7 +368,7 @@ void GameManager::ResetGame() {
         return;
     }
     if (ConfigManager::Iads().game_replay) {
-        PuzzleServices::ShowInsertAd("GameReplay");
+        PuzzleServices::Current().showInsertAd("GameReplay");
     }
     EnterLevel(PlayerGlobalData::Instance().Level());
     Analytics::OnRePlayBtnClick();
@@ -410,7 +410,7 @@ void GameManager::EnterNextLevel() {
     PlayerGlobalData& player = PlayerGlobalData::Instance();
     Debuger::Log("关卡通关,进入下一关:" + std::to_string(player.Level()));
     if (ConfigManager::Iads().game_new) {
-        PuzzleServices::ShowInsertAd("GameNew");
+        PuzzleServices::Current().showInsertAd("GameNew");
     }
     EnterLevel(player.Level());
 }
@@ -515,12 +515,12 @@ void GameManager::RemoveHook() {
 
 void GameManager::ShowHint(const std::string& textId) {
     hintTextId_ = textId;
-    PuzzleServices::ShowHintText(level2DescObj.get(), textId);
+    PuzzleServices::Current().showHintText(level2DescObj.get(), textId);
 }
 
 void GameManager::HideHint() {
     hintTextId_.clear();
-    PuzzleServices::HideHintText(level2DescObj.get());
+    PuzzleServices::Current().hideHintText(level2DescObj.get());
 }
 
 // ---- debug overlay ---------------------------------------------------------------------------

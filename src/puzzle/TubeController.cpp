@@ -18,10 +18,10 @@
 #include "puzzle/EffectManager.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/PuzzleResources.h"
-#include "puzzle/widgets/VertexImage.h"
 #include "services/analytics/Analytics.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "storage/PlayerGlobalData.h"
+#include "ui/widgets/VertexImage.h"
 
 using engine::Color;
 using engine::Vector2;

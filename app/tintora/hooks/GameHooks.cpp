@@ -1,7 +1,9 @@
 #include "hooks/GameHooks.h"
 
 #include "engine/script/ScriptRegistry.h"
+#include "hooks/CheatHooks.h"
 #include "hooks/LaunchHooks.h"
+#include "hooks/LevelSetHooks.h"
 #include "hooks/PlayerHooks.h"
 #include "hooks/PuzzleHooks.h"
 #include "hooks/UIRunnerHooks.h"
@@ -35,8 +37,18 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     registry.AddState("launch", LaunchState);
     registry.AddCommand("network", "network on|off", Network);
 
+    registry.AddBusyCheck("level downloads", LevelDownloadsBusy);
+    registry.AddState("level_set", LevelSetState);
+
     registry.AddState("input", InputState);
     registry.AddCommand("type", "type TEXT", Type);
     registry.AddCommand("expect_text", "expect_text PATH TEXT", ExpectText);
     registry.AddCommand("language", "language NAME", Language);
+
+    registry.AddState("cheat", CheatState);
+    registry.AddState("log_viewer", LogViewerState);
+    registry.AddCommand("cheat", "cheat open|close", Cheat);
+    registry.AddCommand("cheat_run", "cheat_run CATEGORY|TASK[|BUTTON]", CheatRun);
+    registry.AddCommand("cheat_set", "cheat_set CATEGORY|TASK|INDEX|VALUE", CheatSet);
+    registry.AddCommand("log_viewer", "log_viewer copy|clear|filter [TEXT]", LogViewer);
 }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 
 #include "core/EventManager.h"
 #include "engine/core/Engine.h"
+#include "engine/routine/RoutineScheduler.h"
 #include "hooks/PuzzleHost.h"
 #include "puzzle/EffectManager.h"
 #include "puzzle/GameManager.h"
@@ -81,9 +83,16 @@ bool Autoplay(const Args& args, std::string& error) {
         return false;
     }
     const engine::Handle<PuzzleHost> host(PuzzleHost::For(*m));
+    const std::uint64_t failures = eng->routines().failureCount();
     host->StartAutoplay(levels, false, timeout);
-    while (host && host->autoplayRunning() && !eng->quitRequested())
+    while (host && host->autoplayRunning() && !eng->quitRequested() &&
+           eng->routines().failureCount() == failures)
         eng->Tick();
+    if (eng->routines().failureCount() != failures) {
+        // The runner reports the routine's reason.
+        error = "automatic play stopped";
+        return false;
+    }
     if (!host) {
         error = "the game screen went away during automatic play";
         return false;
