@@ -5,6 +5,7 @@
 #include "hooks/LaunchHooks.h"
 #include "hooks/PlayerHooks.h"
 #include "hooks/PuzzleHooks.h"
+#include "hooks/ServiceHooks.h"
 #include "hooks/UIRunnerHooks.h"
 
 void RegisterGameHooks(engine::ScriptRegistry& registry) {
@@ -31,6 +32,7 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
 
     ListenToLaunchEvents();
     registry.AddState("launch", LaunchState);
+    registry.AddState("services", ServicesState);
     registry.AddCommand("network", "network on|off", Network);
 
     registry.AddState("input", InputState);

@@ -10,6 +10,7 @@
 #include "levels/LocalConfigMgr.h"
 #include "services/pending/PendingServices.h"
 #include "services/remoteconfig/ConfigManager.h"
+#include "services/remoteconfig/FirebaseUtil.h"
 #include "storage/PlayerGlobalData.h"
 #include "ui/framework/PageMgr.h"
 #include "ui/pages/BackgroundView.h"
@@ -49,6 +50,7 @@ LaunchServices LaunchServices::Defaults(const ServiceSettings& settings) {
     };
     s.initCdnConfig = [] { pending::WaterAssetLoader::InitCDNConfig(); };
     s.initRemoteConfig = [](Callback cb) {
+        ZorviFramework::FirebaseUtil::InitSetDefaultParams();
         pending::FirebaseUtil::InitRemoteConfig(std::move(cb));
     };
     s.updatePages = [](float deltaTime) { PageMgr::Update(deltaTime); };
