@@ -3,6 +3,7 @@
 #include "engine/script/ScriptRegistry.h"
 #include "hooks/CheatHooks.h"
 #include "hooks/LaunchHooks.h"
+#include "hooks/LevelSetHooks.h"
 #include "hooks/PlayerHooks.h"
 #include "hooks/PuzzleHooks.h"
 #include "hooks/ServiceHooks.h"
@@ -21,6 +22,8 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     registry.AddState("tubes", TubesState);
     registry.AddState("selected", SelectedState);
     registry.AddState("animating", AnimatingState);
+    registry.AddState("tubes_placed", TubesPlacedState);
+    registry.AddState("shaking", ShakingState);
     registry.AddState("counters", CountersState);
     registry.AddState("undo_left", UndoLeftState);
     registry.AddState("can_add_tube", CanAddTubeState);
@@ -34,6 +37,9 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     registry.AddState("launch", LaunchState);
     registry.AddState("services", ServicesState);
     registry.AddCommand("network", "network on|off", Network);
+
+    registry.AddBusyCheck("level downloads", LevelDownloadsBusy);
+    registry.AddState("level_set", LevelSetState);
 
     registry.AddState("input", InputState);
     registry.AddCommand("type", "type TEXT", Type);

@@ -12,6 +12,7 @@
 // start-up replaces this with the cloud SDK's remote configuration.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -19,6 +20,13 @@ namespace ZorviFramework {
 
 class FirebaseUtil {
   public:
+    // The cloud start-up: the dependency check never succeeds here, so successCallBack is
+    // never called (logged once).
+    static void InitFirebase(std::function<void()> successCallBack);
+    // Remote configuration: the defaults are registered (InitSetDefaultParams); nothing is
+    // fetched or activated, so onSuccess is never called (logged once).
+    static void InitRemoteConfig(std::function<void()> onSuccess);
+
     // The cloud start-up has succeeded.
     static bool IsFirebaseInitialized();
 
