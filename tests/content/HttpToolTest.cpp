@@ -262,7 +262,8 @@ TEST_F(HttpToolTest, AnUntrustedCertificateIsAFailure) {
         m_tool->Get("https://127.0.0.1:" + std::to_string(port) + "/", Success(heard),
                     Failure(heard));
         ASSERT_TRUE(RunUntil([&] { return heard.Count() == 1; }));
-        if (heard.failures.empty() || heard.failures[0].find("Couldn't connect") == std::string::npos) {
+        if (heard.failures.empty() ||
+            heard.failures[0].find("Couldn't connect") == std::string::npos) {
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
