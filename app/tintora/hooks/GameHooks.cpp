@@ -1,6 +1,7 @@
 #include "hooks/GameHooks.h"
 
 #include "engine/script/ScriptRegistry.h"
+#include "hooks/CheatHooks.h"
 #include "hooks/LaunchHooks.h"
 #include "hooks/LevelSetHooks.h"
 #include "hooks/PlayerHooks.h"
@@ -40,4 +41,11 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     registry.AddCommand("type", "type TEXT", Type);
     registry.AddCommand("expect_text", "expect_text PATH TEXT", ExpectText);
     registry.AddCommand("language", "language NAME", Language);
+
+    registry.AddState("cheat", CheatState);
+    registry.AddState("log_viewer", LogViewerState);
+    registry.AddCommand("cheat", "cheat open|close", Cheat);
+    registry.AddCommand("cheat_run", "cheat_run CATEGORY|TASK[|BUTTON]", CheatRun);
+    registry.AddCommand("cheat_set", "cheat_set CATEGORY|TASK|INDEX|VALUE", CheatSet);
+    registry.AddCommand("log_viewer", "log_viewer copy|clear|filter [TEXT]", LogViewer);
 }

@@ -7,6 +7,7 @@
 #include "app/tables/TableMgr.h"
 #include "diagnostics/Debuger.h"
 #include "diagnostics/GameLog.h"
+#include "diagnostics/cheat/CheatController.h"
 #include "levels/LocalConfigMgr.h"
 #include "levels/WaterAssetLoader.h"
 #include "services/pending/PendingServices.h"
@@ -16,13 +17,14 @@
 #include "ui/pages/BackgroundView.h"
 #include "ui/pages/GameView.h"
 
-LaunchServices LaunchServices::Defaults() {
+LaunchServices LaunchServices::Defaults(const ServiceSettings& settings) {
     LaunchServices s;
+    s.settings = settings;
     s.setDebugLog = [](bool on) { Debuger::EnableLog = on; };
     s.setTargetFrameRate = [](int fps) { engine::Application::SetTargetFrameRate(fps); };
     s.keepScreenOn = [] { engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep); };
     s.initGameLog = [] { ZorviFramework::GameLog::InitGameLog(); };
-    s.initCheatLogReporter = [] { pending::CheatController::InitCheatLogReporter(); };
+    s.initCheatLogReporter = [] { ::CheatController::Instance().InitCheatLogReporter(); };
     s.startSocialService = [] { pending::FBService::StartService(); };
     s.showBackgroundPage = [] { PageMgr::ShowPage<BackgroundView>(); };
     s.systemLanguage = [] { return engine::Application::systemLanguage(); };
@@ -37,7 +39,7 @@ LaunchServices LaunchServices::Defaults() {
     s.showGamePage = [] { PageMgr::ShowPage<GameView>(); };
     s.loadTables = [] { TableMgr::GetInstance().DoLoadTables(); };
     s.loadMusic = [] { SoundMgr::Instance().DoLoadMusic(); };
-    s.initCheatConsole = [] { pending::CheatController::Initialize(); };
+    s.initCheatConsole = [] { ::CheatController::Instance().Initialize(); };
     s.subscribeDynamicLink = [] { pending::Share::SubscribeDynamicLink(); };
 
     s.initAssetLoader = [] { WaterAssetLoader::Init(); };

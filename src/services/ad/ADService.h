@@ -8,11 +8,17 @@
 #include <string>
 #include <vector>
 
+class CheatController;
+
 namespace ZorviFramework::AD {
 
 class ADService {
   public:
     static ADService& Instance();
+
+    // Adds the "AD" tasks to the cheat console: the three ad-unit ids and the mediation
+    // debugger.
+    static void CheatInit(CheatController& manager);
 
     void StartService();
     bool IsInitialized() const { return false; }
@@ -28,6 +34,8 @@ class ADService {
     void DisplayBanner() {}
     void HideBanner() {}
     void DestroyBanner() {}
+    // STANDIN: the mediation SDK's debugger; logs until the ad SDK stand-in exists.
+    void ShowMediationDebugger();
 
     // What was asked for, oldest first ("interstitial:GameNew", "rewarded:undo_add").
     const std::vector<std::string>& Requests() const { return requests_; }

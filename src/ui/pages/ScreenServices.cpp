@@ -6,6 +6,7 @@
 #include "app/launch/GameDefine.h"
 #include "app/launch/LoadingMgr.h"
 #include "diagnostics/Debuger.h"
+#include "diagnostics/cheat/CheatController.h"
 #include "engine/platform/Application.h"
 #include "services/ad/ADService.h"
 #include "services/pending/PendingServices.h"
@@ -80,10 +81,9 @@ std::string ScreenServices::VersionExtension() {
 }
 
 void ScreenServices::InitializeCheatConsole() {
-    pending::CheatController::Initialize();
+    ::CheatController::Instance().Initialize();
 }
 
 void ScreenServices::ShowOpenCheatBtn(bool isShow) {
-    Debuger::Log("【CheatController】",
-                 std::string("ShowOpenCheatBtn:") + (isShow ? "True" : "False"));
+    ::CheatController::Instance().ShowOpenCheatBtn(isShow);
 }
