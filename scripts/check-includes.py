@@ -28,7 +28,10 @@ ALLOWED = {
     "src/diagnostics": ["engine", "sdk", "src/core", "src/services", "src/storage", "src/app"],
     # The player's record names the level being played and the pour sound.
     "src/storage": ["engine", "sdk", "src/core", "src/diagnostics", "src/levels", "src/app"],
-    "src/levels": ["engine", "sdk", "src/core", "src/diagnostics", "src/services", "src/storage"],
+    # The level-set update fetches through the launch's replaceable service table (the CDN
+    # loader, the settings file's content hosts).
+    "src/levels": ["engine", "sdk", "src/core", "src/diagnostics", "src/services", "src/storage",
+                   "src/app"],
     # The remote configuration holds the liquid-surface presets of the tubes.
     "src/services": ["engine", "sdk", "src/core", "src/diagnostics", "src/levels", "src/storage",
                      "src/puzzle"],
@@ -41,6 +44,10 @@ ALLOWED = {
     "src/app": ["engine", "sdk", "src/*"],
     "app/tintora": ["engine", "sdk", "src/*", "app/tintora/*"],
     "app/tintora/*": ["engine", "sdk", "src/*"],
+    # The publisher writes the remote level descriptor; the iOS text tool prints the native
+    # layer's table.
+    "tools/levelgen/app": ["engine", "src/core", "src/levels", "src/services"],
+    "tools/iostexts": ["engine", "src/core", "src/diagnostics", "src/services"],
     "tools/*": ["engine", "src/core", "src/levels"],
 }
 
@@ -55,6 +62,13 @@ ALLOWED_LOOPS = [
     # Screens that open each other.
     {"src/ui/pages/GameView", "src/ui/pages/MainView"},
     {"src/ui/pages/TipMgr", "src/ui/pages/TipView"},
+    # Remote configuration: the catalogue of keys reads the cloud's values, and the cloud start-up
+    # registers the catalogue's defaults.
+    {"src/services/remoteconfig/ConfigManager", "src/services/remoteconfig/FirebaseUtil"},
+    # Backend answer records that nest each other.
+    {"src/services/backend/DeviceData", "src/services/backend/DeviceReceiveOpenPushData"},
+    {"src/services/backend/FBCPM", "src/services/backend/FBCPMData",
+     "src/services/backend/FBCPMInfo"},
     # The cheat console and its windows, tasks and handlers.
     {"src/diagnostics/cheat/CheatController", "src/diagnostics/cheat/CheatHandler",
      "src/diagnostics/cheat/CheatObject", "src/diagnostics/cheat/CheatTask",
