@@ -20,10 +20,14 @@
 //   slots, a step naming a missing tube) is replaced by the first playable level of its stage,
 //   or by the built-in level when the stage has none; a log line names the stage and index.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/routine/Routine.h"
 #include "levels/LevelData.h"
 #include "levels/MapData.h"
 #include "levels/StageData.h"
@@ -32,6 +36,11 @@
 
 class LocalConfigMgr : public Singleton<LocalConfigMgr> {
   public:
+    LocalConfigMgr() = default;
+    ~LocalConfigMgr();
+    LocalConfigMgr(const LocalConfigMgr&) = delete;
+    LocalConfigMgr& operator=(const LocalConfigMgr&) = delete;
+
     // Stored-file names and resources of the level set.
     static constexpr const char* ConfigPath = "cache/cfg/";
     static constexpr const char* SavePath = "cache/savecfg/";
@@ -74,7 +83,38 @@ class LocalConfigMgr : public Singleton<LocalConfigMgr> {
     // "cache/savecfg/") are present and readable.
     bool CheckLocalConfigValied(const std::optional<MapData>& map, const std::string& path);
 
+    // ---- the level-set update (LocalConfigMgrUpdate.cpp) ----------------------------------
+    // A downloaded level map listing more stages than this is refused.
+    static constexpr size_t cfg_MaxDownloadedStages = 2000;
+    // Seconds a stage download may take before it counts as failed; 0 = the CDN loader's six
+    // attempts at its time-out, plus a minute of queueing.
+    float stageDownloadTimeLimit = 0;
+
+    // Compares the remote descriptor "main_levels_config_v2" with the working map's stamp;
+    // when they differ, empties "cache/savecfg/", downloads the announced map into it and
+    // starts DoUpdate. Never touches the working copy.
+    void CheckIsNeedUpdate();
+    // Downloads the stage files of `data` into "cache/savecfg/", one at a time.
+    void DoUpdate(MapData data);
+    // The outcome of one stage download.
+    void OnDownloadSuccessed(const std::string& value, const StageDesc& desc);
+    void OnDownloadFailed(const std::string& err);
+    // An update has been decided and has not yet tried its last stage.
+    bool IsUpdating() const { return m_update != nullptr; }
+
   private:
+    // The update in progress: its level map, the stage being fetched and whether that stage
+    // has reported back. A new decision replaces it, so late answers of an old one are
+    // dropped.
+    struct UpdateProgress {
+        MapData map;
+        size_t index = 0;
+        bool done = false;
+    };
+    engine::Routine OnUpdateAllStageConfigs(std::shared_ptr<UpdateProgress> progress);
+    float StageTimeLimit() const;
+    std::shared_ptr<UpdateProgress> m_update;
+
     // Sets configDir and saveDir from the persistent data directory.
     void SetDirectories();
     // A stored text file; empty when it is missing or cannot be read (logged).
@@ -91,7 +131,22 @@ class LocalConfigMgr : public Singleton<LocalConfigMgr> {
     // of the stage, or the built-in level.
     LevelData PlayableLevel(size_t index);
 
-    // The text stageData was read from. Reading a stage is a pure function of its text, so a
-    // look-up that finds the same text again keeps stageData instead of parsing it anew.
-    std::string m_stageText;
+    // Whether stageData still is what stageDesc's working stage file holds: it was read from
+    // that file, the store has written no text since, and the file (kept open) is neither
+    // replaced, removed nor changed (one fstat).
+    bool StageUnchanged() const;
+    // Drops stageData and the file it was read from; the next look-up reads the stage anew.
+    void ForgetStage();
+
+    // The stage file stageData was read from, kept open, and what fstat said of it then.
+    struct StageFile {
+        std::string stageId;
+        int fd = -1;
+        std::uint64_t device = 0, inode = 0;
+        std::int64_t size = 0, modifiedNs = 0, changedNs = 0;
+        std::uint64_t textSaves = 0;  // StorageTool::TextSaves() before it was read
+    };
+    StageFile m_stageFile;
+    // Per level of stageData: whether it can be played as it is.
+    std::vector<bool> m_playable;
 };

@@ -115,7 +115,8 @@ TEST_F(PaletteAsset, TheGameWideAccessorReadsThePaletteAsset) {
 
 TEST_F(PaletteAsset, AMissingOrUnreadablePaletteShowsEveryIdAsClearAndSaysSo) {
     for (const char* text :
-         {static_cast<const char*>(nullptr), "{\"colorList\":[[1,\"x\",0]]}", "not json"}) {
+         {static_cast<const char*>(nullptr), "{\"colorList\":[[1,\"x\",0]]}", "not json",
+          "{\"colorList\":[]}", "{}", "{\"colorList\":[[0,0,0,0]]}"}) {
         std::filesystem::remove(m_root / "Config/ColorData.asset.json");
         if (text != nullptr) {
             WritePalette(text);

@@ -24,7 +24,7 @@
 #include "sdk/localization/LocalizationManager.h"
 #include "services/FBService.h"
 #include "services/backend/DeviceInfo.h"
-#include "services/pending/PendingServices.h"
+#include "levels/WaterAssetLoader.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "services/remoteconfig/FirebaseUtil.h"
 #include "services/share/Share.h"
@@ -39,8 +39,9 @@
 using ZorviFramework::FBService;
 using ZorviFramework::FirebaseUtil;
 
-LaunchServices LaunchServices::Defaults() {
+LaunchServices LaunchServices::Defaults(const ServiceSettings& settings) {
     LaunchServices s;
+    s.settings = settings;
     s.setDebugLog = [](bool on) { Debuger::EnableLog = on; };
     s.setTargetFrameRate = [](int fps) { engine::Application::SetTargetFrameRate(fps); };
     s.keepScreenOn = [] { engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep); };
@@ -63,25 +64,41 @@ LaunchServices LaunchServices::Defaults() {
     s.initCheatConsole = [] { CheatController::Instance().Initialize(); };
     s.subscribeDynamicLink = [] { Share::SubscribeDynamicLink(); };
 
-    s.initAssetLoader = [] { pending::WaterAssetLoader::Init(); };
+    s.initAssetLoader = [] { WaterAssetLoader::Init(); };
     s.initFirebase = [](Callback cb) { FirebaseUtil::InitFirebase(std::move(cb)); };
 
     s.isInternetReachable = [] {
         return engine::Application::internetReachability() !=
                engine::NetworkReachability::NotReachable;
     };
-    s.initCdnConfig = [] { pending::WaterAssetLoader::InitCDNConfig(); };
+    s.initCdnConfig = [] { WaterAssetLoader::InitCDNConfig(); };
     s.initRemoteConfig = [](Callback cb) { FirebaseUtil::InitRemoteConfig(std::move(cb)); };
     s.updatePages = [](float deltaTime) { PageMgr::Update(deltaTime); };
     s.loadConfig = [](const std::string& url, ConfigCallback cb) {
-        pending::WaterAssetLoader::LoadConfig(url, std::move(cb));
+        auto shared = std::make_shared<ConfigCallback>(std::move(cb));
+        WaterAssetLoader::LoadConfig(
+            url,
+            [shared](const std::string& text) {
+                if (*shared) {
+                    (*shared)(true, text);
+                }
+            },
+            [shared](const std::string& error) {
+                if (*shared) {
+                    (*shared)(false, error);
+                }
+            });
     };
     s.playerLevel = [] { return PlayerGlobalData::Instance().Level(); };
     s.gateLevel = [] {
         return ConfigManager::GetRemoteIntValue(ConfigManager::GateLevelKey,
                                                 ConfigManager::GateLevelValue);
     };
-    s.checkIsNeedUpdate = [] { pending::LocalConfigUpdate::CheckIsNeedUpdate(); };
+    s.checkIsNeedUpdate = [] {
+        if (LocalConfigMgr* store = LocalConfigMgr::Instance()) {
+            store->CheckIsNeedUpdate();
+        }
+    };
     return s;
 }
 
