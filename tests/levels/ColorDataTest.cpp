@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
 #include "TestEnvironment.h"
 #include "engine/resources/Resources.h"
 #include "levels/ColorData.h"
 #include "services/remoteconfig/ConfigManager.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
