@@ -5,7 +5,7 @@
 
 #include "engine/platform/Debug.h"
 #include "engine/platform/Redact.h"
-#include "tests/engine/core/EngineTestSupport.h"
+#include "tests/support/EngineTestSupport.h"
 
 namespace {
 
