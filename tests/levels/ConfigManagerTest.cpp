@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
 #include "app/launch/LaunchServices.h"
 #include "diagnostics/Debuger.h"
 #include "levels/MapDesc.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "services/remoteconfig/FirebaseUtil.h"
+#include "tests/support/LogCapture.h"
 
 using ZorviFramework::FirebaseUtil;
 
