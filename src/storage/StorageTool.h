@@ -12,6 +12,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -87,6 +88,9 @@ class StorageTool {
 
     static void SaveFileToLocal(std::string_view name, std::string_view data);
     static void SaveFileToLocalAsync(std::string_view name, std::string data);
+    // Writes the text on a thread of its own (under lockObj); the future holds the empty text
+    // when the file was written, else why it could not be.
+    static std::future<std::string> SaveFileToLocalInBackground(std::string name, std::string data);
 
     // False (and `data` untouched) when there is no file; otherwise true and the stored text. A
     // file that cannot be read or decoded raises std::runtime_error (Tools::Nrbf::FormatError for
