@@ -11,9 +11,9 @@
 #include "app/download/DownloadTexture.h"
 #include "diagnostics/Debuger.h"
 #include "engine/backend/SpriteLoader.h"
-#include "engine/backend/Texture2D.h"
+#include "engine/resources/Texture2D.h"
 #include "storage/AtomicFile.h"
-#include "tests/levels/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "app/http/HttpTool.h"
 #include "diagnostics/Debuger.h"
 #include "engine/core/GameObject.h"
-#include "tests/levels/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 using Tools::HttpTool;
 

@@ -19,7 +19,7 @@
 #include "levels/WaterAssetLoader.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "tests/levels/LevelSetFixture.h"
-#include "tests/levels/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 using ZorviFramework::FirebaseUtil;
 

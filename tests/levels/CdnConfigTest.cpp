@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "LogCapture.h"
 #include "app/launch/LaunchServices.h"
 #include "engine/core/Engine.h"
 #include "engine/core/NullPlatform.h"
@@ -17,6 +16,7 @@
 #include "levels/CdnConfig.h"
 #include "levels/WaterAssetLoader.h"
 #include "services/remoteconfig/FirebaseUtil.h"
+#include "tests/support/LogCapture.h"
 
 using ZorviFramework::FirebaseUtil;
 

@@ -6,6 +6,7 @@
 #include "hooks/LevelSetHooks.h"
 #include "hooks/PlayerHooks.h"
 #include "hooks/PuzzleHooks.h"
+#include "hooks/ServiceHooks.h"
 #include "hooks/UIRunnerHooks.h"
 
 void RegisterGameHooks(engine::ScriptRegistry& registry) {
@@ -21,6 +22,9 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     registry.AddState("tubes", TubesState);
     registry.AddState("selected", SelectedState);
     registry.AddState("animating", AnimatingState);
+    registry.AddState("tubes_placed", TubesPlacedState);
+    registry.AddState("shaking", ShakingState);
+    registry.AddState("effects_on_screen", EffectsOnScreenState);
     registry.AddState("counters", CountersState);
     registry.AddState("undo_left", UndoLeftState);
     registry.AddState("can_add_tube", CanAddTubeState);
@@ -32,6 +36,7 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
 
     ListenToLaunchEvents();
     registry.AddState("launch", LaunchState);
+    registry.AddState("services", ServicesState);
     registry.AddCommand("network", "network on|off", Network);
 
     registry.AddBusyCheck("level downloads", LevelDownloadsBusy);

@@ -42,7 +42,7 @@ void RegisterStorageRole(RoleContext& context) {
             SendError(res, 404, "no such object");
             return;
         }
-        if (folder.HasTokens() && folder.Token(name) != req.get_param_value("token")) {
+        if (!folder.AcceptsToken(name, req.get_param_value("token"))) {
             SendError(res, 403, "the download token does not match");
             return;
         }
