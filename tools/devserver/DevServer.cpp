@@ -2,6 +2,8 @@
 
 #include <sys/socket.h>
 
+#include <cerrno>
+
 #include <optional>
 
 #include "devserver/Role.h"
@@ -14,6 +16,17 @@ namespace {
 // carries one request, so the fault can close it.
 thread_local int tlSocket = -1;
 thread_local std::optional<Fault> tlFault;
+thread_local bool tlLogged = false;  // the request is in the log already
+
+// The client has closed its end (or the connection broke).
+bool ClientGone() {
+    if (tlSocket < 0) {
+        return true;
+    }
+    char byte;
+    const ssize_t n = ::recv(tlSocket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
 
 void CloseConnection() {
     if (tlSocket >= 0) {
@@ -89,6 +102,7 @@ DevServer::DevServer(ServerOptions options)
 
     http.set_pre_routing_handler([&state](const httplib::Request& req, httplib::Response& res) {
         tlFault.reset();
+        tlLogged = false;
         if (req.path.starts_with("/admin")) {
             return httplib::Server::HandlerResponse::Unhandled;
         }
@@ -108,9 +122,15 @@ DevServer::DevServer(ServerOptions options)
                 }
                 return httplib::Server::HandlerResponse::Unhandled;
             case FaultMode::Hang: {
+                // In the log from the moment it starts hanging, without an answer (status 0),
+                // so the log's order is the order the requests came in.
+                res.status = 0;
+                state.LogRequest(req, res, tlFault);
+                tlLogged = true;
                 const unsigned generation = state.Faults().Generation();
-                state.Wait(std::chrono::hours(24),
-                           [&] { return state.Faults().Generation() == generation; });
+                state.Wait(std::chrono::hours(24), [&] {
+                    return state.Faults().Generation() == generation && !ClientGone();
+                });
                 CloseConnection();
                 return httplib::Server::HandlerResponse::Handled;
             }
@@ -128,7 +148,7 @@ DevServer::DevServer(ServerOptions options)
     // entry (written before the client can see the answer, so the log is never behind it).
     http.set_post_routing_handler([&state](const httplib::Request& req, httplib::Response& res) {
         ApplyAnswerFault(res);
-        if (!req.path.starts_with("/admin")) {
+        if (!req.path.starts_with("/admin") && !tlLogged) {
             state.LogRequest(req, res, tlFault);
         }
     });

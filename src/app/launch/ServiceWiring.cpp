@@ -20,11 +20,11 @@
 #include "engine/platform/Application.h"
 #include "engine/ui/Text.h"
 #include "levels/LocalConfigMgr.h"
+#include "levels/WaterAssetLoader.h"
 #include "puzzle/PuzzleServices.h"
 #include "sdk/localization/LocalizationManager.h"
 #include "services/FBService.h"
 #include "services/backend/DeviceInfo.h"
-#include "levels/WaterAssetLoader.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "services/remoteconfig/FirebaseUtil.h"
 #include "services/share/Share.h"
@@ -71,7 +71,12 @@ LaunchServices LaunchServices::Defaults(const ServiceSettings& settings) {
         return engine::Application::internetReachability() !=
                engine::NetworkReachability::NotReachable;
     };
-    s.initCdnConfig = [] { WaterAssetLoader::InitCDNConfig(); };
+    // The built-in "cdn_config" takes the settings' storage prefix and content hosts.
+    s.initCdnConfig = [settings] {
+        WaterAssetLoader::SetDefaultHosts(settings.storagePrefix, settings.cdnMain,
+                                          settings.cdnFallback);
+        WaterAssetLoader::InitCDNConfig();
+    };
     s.initRemoteConfig = [](Callback cb) { FirebaseUtil::InitRemoteConfig(std::move(cb)); };
     s.updatePages = [](float deltaTime) { PageMgr::Update(deltaTime); };
     s.loadConfig = [](const std::string& url, ConfigCallback cb) {
