@@ -1,11 +1,15 @@
 // The game screen: its bar follows the level and the level controller's reports, its buttons
 // publish the player's commands, and the undo and add-tube offers fall back to the tip
 // "Ads not ready." when no advertisement is ready.
+#include <algorithm>
+
 #include "BusRecorder.h"
 #include "PagesWorld.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "puzzle/GameManager.h"
+#include "storage/LanguageType.h"
+#include "storage/PlayerGlobalData.h"
 #include "ui/pages/GameView.h"
 #include "ui/pages/MainView.h"
 #include "ui/pages/TipView.h"
@@ -50,6 +54,34 @@ TEST_F(GameViewPage, BarButtonsAreHiddenOnLevelOneOnlyAndTheLevelTextFollowsTheT
         }
         EXPECT_EQ(view->LevelTex->text(), c.text);
     }
+}
+
+// The level title shrinks to stay on one line inside its box, in every language, up to the
+// longest level numbers (the Russian "Уровень 1000" used to wrap onto two lines).
+TEST_F(GameViewPage, TheLevelTitleStaysOnOneLineInsideItsBox) {
+    for (int language = 0; language <= static_cast<int>(LanguageType::Spanish); ++language) {
+        PlayerGlobalData::Instance().SetLanguage(static_cast<LanguageType>(language));
+        for (int level : {1000, 99999}) {
+            SCOPED_TRACE(std::to_string(language) + " level " + std::to_string(level));
+            GameView* view = Open(level);
+            ASSERT_NE(view, nullptr);
+            EventManager::Trigger(EventEnum::RefreshInfo);
+            Frames(1);
+            engine::Text& title = *view->LevelTex;
+            ASSERT_NE(title.text().find(std::to_string(level)), std::string::npos) << title.text();
+            EXPECT_EQ(title.cachedTextGenerator().lineCount(), 1) << title.text();
+            const auto& quads = title.cachedTextGenerator().quads();
+            ASSERT_FALSE(quads.empty());
+            float left = quads.front().min.x, right = quads.front().max.x;
+            for (const auto& q : quads) {
+                left = std::min(left, q.min.x);
+                right = std::max(right, q.max.x);
+            }
+            EXPECT_LE(right - left, title.rectTransform()->rect().width + 0.5f)
+                << title.text() << " at " << title.cachedTextGenerator().fontSizeUsedForBestFit();
+        }
+    }
+    PlayerGlobalData::Instance().SetLanguage(LanguageType::English);
 }
 
 TEST_F(GameViewPage, TheLevelControllerLivesOnThePageAndItsButtonsPublishCommands) {
