@@ -5,6 +5,8 @@
 
 #include "BusRecorder.h"
 #include "PagesWorld.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "puzzle/GameManager.h"
@@ -82,6 +84,38 @@ TEST_F(GameViewPage, TheLevelTitleStaysOnOneLineInsideItsBox) {
         }
     }
     PlayerGlobalData::Instance().SetLanguage(LanguageType::English);
+}
+
+// Under the mouse every button of the bar takes its hover tint, and loses it when the mouse
+// moves away.
+TEST_F(GameViewPage, BarButtonsShowAHoverTintUnderTheMouse) {
+    Open(7);
+    for (const char* name : {"PauseBtn", "ResetBtn", "BackBtn", "AdBtn"}) {
+        SCOPED_TRACE(name);
+        engine::GameObject* go = Find("FixedRoot/GameView/Top/" + std::string(name));
+        ASSERT_NE(go, nullptr);
+        auto* button = go->GetComponent<engine::Button>();
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(button->targetGraphic(), nullptr);
+        const engine::Color normal = button->targetGraphic()->tintColor();
+        engine::Canvas::PlaceRootCanvases(*eng, engine::Canvas::CanvasesInDrawOrder(*eng));
+        const auto corners = go->rectTransform()->GetWorldCorners();
+        engine::PlatformEvent move;
+        move.type = engine::PlatformEvent::Type::PointerMove;
+        move.pointerId = -1;  // the mouse
+        move.x = (corners[0].x + corners[2].x) * 0.5f;
+        move.y =
+            static_cast<float>(platform->ScreenHeight()) - (corners[0].y + corners[2].y) * 0.5f;
+        platform->QueueEvent(move);
+        Frames(12);
+        EXPECT_EQ(button->currentSelectionState(), engine::Selectable::SelectionState::Highlighted);
+        EXPECT_NE(button->targetGraphic()->tintColor(), normal) << "no visible hover";
+        move.x = 1;
+        move.y = static_cast<float>(platform->ScreenHeight()) - 1;
+        platform->QueueEvent(move);
+        Frames(12);
+        EXPECT_EQ(button->targetGraphic()->tintColor(), normal);
+    }
 }
 
 TEST_F(GameViewPage, TheLevelControllerLivesOnThePageAndItsButtonsPublishCommands) {
