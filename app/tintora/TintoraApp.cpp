@@ -50,6 +50,11 @@ std::string DefaultResourceRoot() {
 }  // namespace
 
 int RunTintora(const RunnerOptions& options) {
+    // A settings file that cannot be used stops the start before anything opens.
+    const std::optional<ServiceSettings> settings = ReadServiceSettings(options);
+    if (!settings) {
+        return 2;
+    }
     if (!options.dataDir.empty()) {
         if (const std::optional<std::string> problem = DataDirProblem(options.dataDir)) {
             std::fprintf(stderr, "tintora: --data-dir: %s\n", problem->c_str());
@@ -175,7 +180,7 @@ int RunTintora(const RunnerOptions& options) {
             return 2;
         }
     }
-    if (!StartGame(engine, registry, options)) {
+    if (!StartGame(engine, registry, options, *settings)) {
         std::fprintf(stderr, "tintora: the game could not be started\n");
         return 1;
     }

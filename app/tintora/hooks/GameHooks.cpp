@@ -6,6 +6,7 @@
 #include "hooks/LevelSetHooks.h"
 #include "hooks/PlayerHooks.h"
 #include "hooks/PuzzleHooks.h"
+#include "hooks/ServiceHooks.h"
 #include "hooks/UIRunnerHooks.h"
 
 void RegisterGameHooks(engine::ScriptRegistry& registry) {
@@ -35,6 +36,7 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
 
     ListenToLaunchEvents();
     registry.AddState("launch", LaunchState);
+    registry.AddState("services", ServicesState);
     registry.AddCommand("network", "network on|off", Network);
 
     registry.AddBusyCheck("level downloads", LevelDownloadsBusy);

@@ -13,18 +13,18 @@
 #include "app/sound/SoundMgr.h"
 #include "app/sound/VibrationController.h"
 #include "app/tables/TableMgr.h"
-#include "diagnostics/cheat/CheatController.h"
 #include "diagnostics/Debuger.h"
 #include "diagnostics/GameLog.h"
+#include "diagnostics/cheat/CheatController.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Text.h"
 #include "levels/LocalConfigMgr.h"
+#include "levels/WaterAssetLoader.h"
 #include "puzzle/PuzzleServices.h"
 #include "sdk/localization/LocalizationManager.h"
 #include "services/FBService.h"
 #include "services/backend/DeviceInfo.h"
-#include "levels/WaterAssetLoader.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "services/remoteconfig/FirebaseUtil.h"
 #include "services/share/Share.h"
@@ -39,8 +39,9 @@
 using ZorviFramework::FBService;
 using ZorviFramework::FirebaseUtil;
 
-LaunchServices LaunchServices::Defaults() {
+LaunchServices LaunchServices::Defaults(const ServiceSettings& settings) {
     LaunchServices s;
+    s.settings = settings;
     s.setDebugLog = [](bool on) { Debuger::EnableLog = on; };
     s.setTargetFrameRate = [](int fps) { engine::Application::SetTargetFrameRate(fps); };
     s.keepScreenOn = [] { engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep); };

@@ -1,34 +1,56 @@
 #include "services/backend/DeviceInfo.h"
 
 #include <cctype>
-#include <cstdlib>
+
+#include "engine/platform/Application.h"
+#include "sdk/native/DeviceBridge.h"
+#include "services/backend/OvraConfig.h"
 
 namespace {
 
-// The region part of a locale name: "en_US.UTF-8" -> "US".
-std::string RegionOf(const char* locale) {
-    if (locale == nullptr)
+// Two ASCII letters, upper-cased; empty otherwise.
+std::string TwoLetters(const std::string& text) {
+    if (text.size() != 2)
         return {};
-    std::string text(locale);
-    const auto sep = text.find_first_of("_-");
-    if (sep == std::string::npos || sep + 3 > text.size())
-        return {};
-    std::string region = text.substr(sep + 1, 2);
-    for (char& c : region) {
+    std::string out;
+    for (char c : text) {
         if (!std::isalpha(static_cast<unsigned char>(c)))
             return {};
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     }
-    return region;
+    return out;
 }
 
 }  // namespace
 
 std::string DeviceInfo::GetCountry() {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const std::string region = RegionOf(std::getenv(name));
-        if (!region.empty())
-            return region;
+    std::string country = TwoLetters(ZorviFramework::Ovra::OvraConfig::Process().OVRA_COUNTRY_CODE);
+    if (country.empty())
+        country = TwoLetters(native::MachineFacts().country);
+    return country.empty() ? "US" : country;
+}
+
+std::string DeviceInfo::GetDeviceID() {
+    return engine::SystemInfo::deviceUniqueIdentifier();
+}
+
+void DeviceInfo::Init() {
+    if (!_instance)
+        _instance = Figures{};
+}
+
+int DeviceInfo::LevelOf(const Figures& f) {
+    if (f.shaderLevel < 20 || f.processorCount <= 3 || f.processorFrequency < 1500 ||
+        f.systemMemory < 4000) {
+        return 1;
     }
-    return "US";
+    if (f.systemMemory > 5000 && f.processorFrequency > 2000 && f.processorCount >= 7) {
+        return 3;
+    }
+    return 2;
+}
+
+int DeviceInfo::GetDeviceLevel() {
+    Init();
+    return LevelOf(*_instance);
 }

@@ -99,6 +99,35 @@ TEST_F(Runner, BadArgumentsExitWithTwo) {
     }
 }
 
+TEST_F(Runner, SettingsFileMustBeReadableJsonAndOddMembersOnlyWarn) {
+    const struct {
+        const char* name;
+        const char* text;  // nullptr: no such file
+        int status;
+        const char* message;
+    } cases[] = {
+        {"missing.json", nullptr, 2, "cannot read the settings file"},
+        {"broken.json", "{\"cdn_main\": ", 2, "not valid JSON"},
+        {"list.json", "[1, 2]", 2, "one JSON object"},
+        {"odd.json", R"({"colour": "blue", "backend_url": "http://api.example/?token=SECRET-9"})",
+         0, "unknown member \"colour\" ignored"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir / c.name;
+        if (c.text != nullptr) {
+            std::ofstream(file) << c.text;
+        }
+        const RunResult run = Tintora("--headless --frames 2 --settings " + file.string());
+        EXPECT_EQ(run.status, c.status);
+        const std::string err = Stderr();
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_NE(err.find(c.name), std::string::npos) << err;
+        EXPECT_EQ(err.find("SECRET-9"), std::string::npos) << err;
+    }
+    EXPECT_NE(Stderr().find("backend_url http://api.example refused"), std::string::npos);
+}
+
 TEST_F(Runner, HelpNamesEveryFlag) {
     const RunResult run = Tintora("--help");
     EXPECT_EQ(run.status, 0);
@@ -298,6 +327,46 @@ TEST_F(Runner, ALinkInPlaceOfTheWorkingLevelFolderIsNeverFollowed) {
     EXPECT_FALSE(fs::is_symlink(cfg));
     EXPECT_TRUE(fs::exists(cfg / "mapdata_RELEASE.data"));
     EXPECT_NE(Stderr().find("removed a link where the folder"), std::string::npos);
+}
+
+// Shipped data the game cannot play with, through the real launch: the level with a gap in a
+// tube is replaced by the next playable level of its stage, the palette without colours is
+// refused like a missing one; both say why.
+TEST_F(Runner, UnplayableShippedDataIsRefusedWithALogLine) {
+    struct Case {
+        const char* what;
+        const char* file;  // under the resources
+        const char* from;  // replaced text ("" = the whole file)
+        const char* to;
+        const char* expect;  // a script line that must hold
+        const char* log;     // part of an error line
+    };
+    const Case cases[] = {
+        {"a tube with a gap", "data/stages/stage_001.json", "[[0,0,4,4],[0,0,4,4]]",
+         "[[4,0,4,0],[0,0,4,4]]", "expect puzzle_id \"s01-002\"",
+         "tube 0 has an empty slot below a colour"},
+        {"a palette without colours", "Config/ColorData.asset.json", "", R"({"colorList": []})",
+         "expect level 1", "cannot colour a level: it holds no colours"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "data");
+        fs::remove_all(dir / "res");
+        const fs::path resources = CopyOfResources("res");
+        std::string text = c.to;
+        if (*c.from != '\0') {
+            std::ifstream in(resources / c.file);
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            const std::size_t at = text.find(c.from);
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, std::string(c.from).size(), c.to);
+        }
+        std::ofstream(resources / c.file, std::ios::trunc) << text;
+        const RunResult run = Tintora("--headless --resources " + resources.string(),
+                                      std::string("frames 5\n") + c.expect + "\n");
+        EXPECT_EQ(run.status, 0) << Stderr();
+        EXPECT_NE(Stderr().find(c.log), std::string::npos) << Stderr();
+    }
 }
 
 TEST_F(Runner, WithoutScriptRunsTheGivenFrames) {
