@@ -16,9 +16,9 @@ function(tintora_find_dependencies)
   find_package(Threads REQUIRED GLOBAL)
   if(TINTORA_TESTS)
     find_package(GTest REQUIRED GLOBAL)
-    # Debian ships cpp-httplib compiled; the web-request tests serve from it.
-    pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
   endif()
+  # Debian ships cpp-httplib compiled; the development server and the tests serve from it.
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
   if(TINTORA_BENCH)
     find_package(benchmark REQUIRED GLOBAL)
   endif()
@@ -27,6 +27,9 @@ endfunction()
 # Warnings and sanitizers for our own targets only.
 function(tintora_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(TINTORA_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   if(TINTORA_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                              -fno-sanitize-recover=undefined)

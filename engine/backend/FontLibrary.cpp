@@ -17,6 +17,8 @@ namespace {
 constexpr const char* kRegularFamily = "DejaVu Sans";
 constexpr const char* kFallbackFamily = "Droid Sans Fallback";  // Japanese, Chinese
 constexpr const char* kHangulFamily = "NanumGothic";            // Korean
+// Bold Japanese, Korean and Chinese beside bold Latin text (Droid has no bold weight).
+constexpr const char* kBoldCjkFamily = "Noto Sans CJK JP";
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -30,8 +32,9 @@ std::uint64_t GlyphKey(int owner, int pixelSize, char32_t ch) {
            (static_cast<std::uint64_t>(pixelSize & 0x7FFFF) << 25) | (ch & 0x1FFFFFF);
 }
 
-// The faces the game names, where fonts-dejavu-core, fonts-droid-fallback and fonts-nanum put
-// them (the game's font packages): the same files fontconfig chooses for these names there.
+// The faces the game names, where fonts-dejavu-core, fonts-droid-fallback, fonts-nanum and
+// fonts-noto-cjk put them (the game's font packages): the files fontconfig chooses for these
+// names there.
 struct KnownFace {
     const char* family;  // lower case
     bool bold;
@@ -43,6 +46,7 @@ constexpr KnownFace kKnownFaces[] = {
     {"droid sans fallback", false, "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"},
     {"nanumgothic", false, "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"},
     {"nanumgothic", true, "/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf"},
+    {"noto sans cjk jp", true, "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"},
 };
 
 bool IsRegularFile(const char* path) {
@@ -231,8 +235,9 @@ std::shared_ptr<Font> FontLibrary::GetFont(std::string_view requested) {
         backend_log::Warning("font not found: \"" + name + "\"; its text stays blank");
     } else {
         font->faces_.push_back(primary);
-        for (int fallback : {FaceFor(kRegularFamily, bold), FaceFor(kFallbackFamily, false),
-                             FaceFor(kHangulFamily, bold)}) {
+        const int boldCjk = bold ? FaceFor(kBoldCjkFamily, true) : -1;
+        for (int fallback : {FaceFor(kRegularFamily, bold), boldCjk,
+                             FaceFor(kFallbackFamily, false), FaceFor(kHangulFamily, bold)}) {
             if (fallback >= 0 && std::find(font->faces_.begin(), font->faces_.end(), fallback) ==
                                      font->faces_.end()) {
                 font->faces_.push_back(fallback);

@@ -1,9 +1,12 @@
 #include "hooks/GameHooks.h"
 
 #include "engine/script/ScriptRegistry.h"
+#include "hooks/CheatHooks.h"
 #include "hooks/LaunchHooks.h"
+#include "hooks/LevelSetHooks.h"
 #include "hooks/PlayerHooks.h"
 #include "hooks/PuzzleHooks.h"
+#include "hooks/ServiceHooks.h"
 #include "hooks/UIRunnerHooks.h"
 
 void RegisterGameHooks(engine::ScriptRegistry& registry) {
@@ -19,6 +22,9 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     registry.AddState("tubes", TubesState);
     registry.AddState("selected", SelectedState);
     registry.AddState("animating", AnimatingState);
+    registry.AddState("tubes_placed", TubesPlacedState);
+    registry.AddState("shaking", ShakingState);
+    registry.AddState("effects_on_screen", EffectsOnScreenState);
     registry.AddState("counters", CountersState);
     registry.AddState("undo_left", UndoLeftState);
     registry.AddState("can_add_tube", CanAddTubeState);
@@ -30,10 +36,21 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
 
     ListenToLaunchEvents();
     registry.AddState("launch", LaunchState);
+    registry.AddState("services", ServicesState);
     registry.AddCommand("network", "network on|off", Network);
+
+    registry.AddBusyCheck("level downloads", LevelDownloadsBusy);
+    registry.AddState("level_set", LevelSetState);
 
     registry.AddState("input", InputState);
     registry.AddCommand("type", "type TEXT", Type);
     registry.AddCommand("expect_text", "expect_text PATH TEXT", ExpectText);
     registry.AddCommand("language", "language NAME", Language);
+
+    registry.AddState("cheat", CheatState);
+    registry.AddState("log_viewer", LogViewerState);
+    registry.AddCommand("cheat", "cheat open|close", Cheat);
+    registry.AddCommand("cheat_run", "cheat_run CATEGORY|TASK[|BUTTON]", CheatRun);
+    registry.AddCommand("cheat_set", "cheat_set CATEGORY|TASK|INDEX|VALUE", CheatSet);
+    registry.AddCommand("log_viewer", "log_viewer copy|clear|filter [TEXT]", LogViewer);
 }

@@ -3,6 +3,7 @@
 #include "app/launch/LaunchComponents.h"
 #include "app/launch/SceneLoader.h"
 #include "core/CoreComponents.h"
+#include "diagnostics/cheat/CheatComponents.h"
 #include "puzzle/PuzzleComponents.h"
 #include "ui/components/UIFrameworkComponents.h"
 #include "ui/pages/PageComponents.h"
@@ -13,6 +14,7 @@ void GameStartup::RegisterGameComponents() {
     RegisterPuzzleComponents();
     RegisterPageComponents();
     RegisterLaunchComponents();
+    RegisterCheatComponents();
 }
 
 bool GameStartup::LoadFirstScene() {

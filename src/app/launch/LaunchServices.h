@@ -1,14 +1,15 @@
 #pragma once
 // Every call the launch components (LoadingMgr, ZorviFramework::GameLaunch) make into the rest
-// of the game, in one replaceable table. The defaults go to the real parts where they are in
-// the build and to their stand-ins (services/pending/) otherwise; tests install recorders to
-// see the order of the calls and to play the cloud SDK's callbacks.
+// of the game, in one replaceable table. The defaults (app/launch/ServiceWiring.cpp) go to the
+// real parts, or to a part's marked stand-in under its final name while it is not finished;
+// tests install recorders to see the order of the calls and to play the cloud SDK's callbacks.
 
 #include <functional>
 #include <string>
 #include <utility>
 
 #include "engine/platform/Application.h"
+#include "services/ServiceSettings.h"
 #include "storage/LanguageType.h"
 
 namespace engine {
@@ -53,8 +54,12 @@ struct LaunchServices {
     std::function<int()> gateLevel;    // remote "gate_level", default 100
     Callback checkIsNeedUpdate;        // LocalConfigMgr.CheckIsNeedUpdate
 
-    // The table of this build (app/launch/ServiceWiring.cpp).
-    static LaunchServices Defaults();
+    // Where the online services live (the settings file, or the build settings). The default
+    // table's calls use these; later online parts read them here.
+    ServiceSettings settings;
+
+    // The table of this build for these service addresses (app/launch/ServiceWiring.cpp).
+    static LaunchServices Defaults(const ServiceSettings& settings = ServiceSettings());
 
     // The table in use: the defaults until Install replaces it.
     static LaunchServices& Current() {

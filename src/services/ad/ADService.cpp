@@ -26,4 +26,8 @@ void ADService::ShowRewardedAD(const std::string& category, std::function<void()
     requests_.push_back("rewarded:" + category);
 }
 
+void ADService::ShowMediationDebugger() {
+    requests_.push_back("debugger");
+}
+
 }  // namespace ZorviFramework::AD

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in for the advertising service until the ad-mediation wrapper is built: the
+// STANDIN: the advertising service until the ad-mediation wrapper is built: the
 // operations the game calls, with the least behaviour. The SDK never initialises here, so no
 // ad is ever ready, nothing is shown and no callback runs; each request is remembered so that
 // the callers' side can be checked.
@@ -8,11 +8,17 @@
 #include <string>
 #include <vector>
 
+class CheatController;
+
 namespace ZorviFramework::AD {
 
 class ADService {
   public:
     static ADService& Instance();
+
+    // Adds the "AD" tasks to the cheat console: the three ad-unit ids and the mediation
+    // debugger.
+    static void CheatInit(CheatController& manager);
 
     void StartService();
     bool IsInitialized() const { return false; }
@@ -28,6 +34,8 @@ class ADService {
     void DisplayBanner() {}
     void HideBanner() {}
     void DestroyBanner() {}
+    // STANDIN: the mediation SDK's debugger; logs until the ad SDK stand-in exists.
+    void ShowMediationDebugger();
 
     // What was asked for, oldest first ("interstitial:GameNew", "rewarded:undo_add").
     const std::vector<std::string>& Requests() const { return requests_; }

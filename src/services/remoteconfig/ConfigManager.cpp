@@ -6,7 +6,9 @@
 
 #include "diagnostics/Debuger.h"
 #include "engine/platform/Debug.h"
+#include "services/ad/ADService.h"
 #include "services/remoteconfig/FirebaseUtil.h"
+#include "storage/PlayerGlobalData.h"
 
 using ZorviFramework::FirebaseUtil;
 
@@ -117,4 +119,18 @@ bool ConfigManager::IsTrue(int value) {
     static std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<int> draw(0, 99);
     return draw(generator) < value;
+}
+
+// STANDIN: without the reachability check until the ad SDK stand-in exists.
+void ConfigManager::ShowInsertAd(const std::string& category) {
+    auto& ads = ZorviFramework::AD::ADService::Instance();
+    if (ads.IsInitialized() && PlayerGlobalData::Instance().Level() > Iads().win_count) {
+        ads.ShowInterstitialAD(category, nullptr);
+    }
+}
+
+// STANDIN: asks the ad service for its banner without the placement rule (reachability, an
+// initialised SDK, the level above Bads().win_count) until the ad SDK stand-in exists.
+void ConfigManager::ShowBannerAd() {
+    ZorviFramework::AD::ADService::Instance().DisplayBanner();
 }

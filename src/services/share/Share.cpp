@@ -9,9 +9,10 @@
 
 #include "core/ExtendTool.h"
 #include "diagnostics/Debuger.h"
-#include "engine/backend/Texture2D.h"
+#include "diagnostics/StandInLog.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
+#include "engine/resources/Texture2D.h"
 #include "services/analytics/Analytics.h"
 
 namespace {
@@ -85,4 +86,10 @@ void Share::OnDynamicLink(const std::string& url) {
     if (url.empty())
         return;
     engine::Debug::Log("Receive DynamicLink Message: " + url);
+}
+
+// STANDIN: logs once that the deep-link event is not available until the cloud SDK stand-in
+// offers it.
+void Share::SubscribeDynamicLink() {
+    StandInLog::NotAvailable("Share.OnDynamicLink");
 }

@@ -1,8 +1,8 @@
 // Every script the game ships texts in has a face, and draws ink.
 #include <gtest/gtest.h>
 
-#include "../core/EngineTestSupport.h"
 #include "engine/backend/FontLibrary.h"
+#include "tests/support/EngineTestSupport.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST(Fonts, KnownFacesAreTheFilesFontconfigChooses) {
     };
     for (const Case c :
          {Case{"DejaVu Sans", false}, Case{"DejaVu Sans", true}, Case{"Droid Sans Fallback", false},
-          Case{"NanumGothic", false}, Case{"NanumGothic", true}}) {
+          Case{"NanumGothic", false}, Case{"NanumGothic", true}, Case{"Noto Sans CJK JP", true}}) {
         SCOPED_TRACE(std::string(c.family) + (c.bold ? " bold" : ""));
         const auto known = lib.FindFontFile(c.family, c.bold);
         ASSERT_TRUE(known.has_value());

@@ -20,8 +20,8 @@
 #include "engine/platform/WebRequest.h"
 #include "engine/platform/WebRequestManager.h"
 #include "engine/routine/RoutineScheduler.h"
-#include "tests/engine/core/EngineTestSupport.h"
-#include "tests/engine/resources/TempDir.h"
+#include "tests/support/EngineTestSupport.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 using enginetest::EngineTest;
@@ -150,6 +150,29 @@ TEST_F(WebRequestTest, FailuresHaveTheirKindCodeAndText) {
         EXPECT_EQ(r->responseCode(), c.code) << c.name;
         EXPECT_NE(r->error().find(c.errorFragment), std::string::npos)
             << c.name << ": " << r->error();
+    }
+}
+
+TEST_F(WebRequestTest, ABodyBeyondTheLimitEndsTheRequest) {
+    struct LimitCase {
+        std::size_t limit;
+        WebRequest::Result result;
+    };
+    // "hello tintora" is 13 bytes: a limit of exactly its size still takes it.
+    for (const LimitCase& c : {LimitCase{13, WebRequest::Result::Success},
+                               LimitCase{12, WebRequest::Result::DataProcessingError}}) {
+        auto r = WebRequest::Get(Url("/hello"));
+        r->SetMaxBodyBytes(c.limit);
+        r->SendWebRequest();
+        RunUntilDone(*r);
+        ASSERT_TRUE(r->isDone());
+        EXPECT_EQ(r->result(), c.result) << c.limit;
+        if (c.result == WebRequest::Result::Success) {
+            EXPECT_EQ(r->text(), "hello tintora");
+        } else {
+            EXPECT_NE(r->error().find("larger than 12 bytes"), std::string::npos) << r->error();
+            EXPECT_LE(r->text().size(), 12u);
+        }
     }
 }
 

@@ -1,0 +1,82 @@
+#include "engine/resources/Texture2D.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace engine {
+
+namespace {
+std::uint64_t NextTextureId() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1);
+}
+}  // namespace
+
+Texture2D::Texture2D(int width, int height)
+    : width_(std::max(1, width)),
+      height_(std::max(1, height)),
+      id_(NextTextureId()),
+      pixels_(static_cast<std::size_t>(width_) * height_ * 4, 0) {}
+
+std::shared_ptr<Texture2D> Texture2D::FromSurface(SDL_Surface* surface) {
+    if (surface == nullptr) {
+        return nullptr;
+    }
+    auto texture = std::make_shared<Texture2D>(surface->w, surface->h);
+    texture->Blit(surface, 0, 0);
+    return texture;
+}
+
+Rgba Texture2D::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+        return {};
+    }
+    const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void Texture2D::SetPixel(int x, int y, Rgba color) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+        return;
+    }
+    std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+    p[0] = color.r;
+    p[1] = color.g;
+    p[2] = color.b;
+    p[3] = color.a;
+}
+
+void Texture2D::Fill(Rgba color) {
+    for (std::size_t i = 0; i < pixels_.size(); i += 4) {
+        pixels_[i] = color.r;
+        pixels_[i + 1] = color.g;
+        pixels_[i + 2] = color.b;
+        pixels_[i + 3] = color.a;
+    }
+}
+
+void Texture2D::Blit(SDL_Surface* source, int x, int y) {
+    if (source == nullptr) {
+        return;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba == nullptr) {
+        return;
+    }
+    SDL_LockSurface(rgba);
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(width_, x + rgba->w), y1 = std::min(height_, y + rgba->h);
+    for (int row = y0; row < y1; ++row) {
+        const auto* src = static_cast<const std::uint8_t*>(rgba->pixels) +
+                          static_cast<std::size_t>(row - y) * rgba->pitch +
+                          static_cast<std::size_t>(x0 - x) * 4;
+        std::uint8_t* dst = &pixels_[(static_cast<std::size_t>(row) * width_ + x0) * 4];
+        std::copy(src, src + static_cast<std::size_t>(x1 - x0) * 4, dst);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+}
+
+}  // namespace engine
