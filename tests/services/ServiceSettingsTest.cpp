@@ -107,6 +107,7 @@ TEST(ServiceSettingsParse, OddMembersWarnAndRefusedAddressesFallBack) {
 
 TEST(ServiceSettingsRead, MissingOrBrokenFilesAreErrorsNamingTheFile) {
     enginetest::TempDir dir;
+    const std::string deep = R"({"backend_url": )" + std::string(100000, '[') + "]}";
     const struct {
         const char* name;
         const char* text;  // nullptr: no file
@@ -116,6 +117,7 @@ TEST(ServiceSettingsRead, MissingOrBrokenFilesAreErrorsNamingTheFile) {
         {"broken.json", "{\"backend_url\": ", "not valid JSON"},
         {"array.json", "[]", "one JSON object"},
         {"empty.json", "", "not valid JSON"},
+        {"deep.json", deep.c_str(), "nests deeper than"},
     };
     for (const auto& c : cases) {
         const std::string path = c.text ? dir.Write(c.name, c.text) : dir.str() + "/" + c.name;
