@@ -2,6 +2,7 @@
 
 #include "engine/script/ScriptRegistry.h"
 #include "hooks/CheatHooks.h"
+#include "hooks/CloudHooks.h"
 #include "hooks/LaunchHooks.h"
 #include "hooks/PlayerHooks.h"
 #include "hooks/PuzzleHooks.h"
@@ -32,6 +33,9 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     ListenToLaunchEvents();
     registry.AddState("launch", LaunchState);
     registry.AddCommand("network", "network on|off", Network);
+    registry.AddState("services", ServicesState);
+    registry.AddCommand("push", "push [opened] [KEY=VALUE ...]", Push);
+    registry.AddCommand("wait_online", "wait_online S", WaitOnline);
 
     registry.AddState("input", InputState);
     registry.AddCommand("type", "type TEXT", Type);

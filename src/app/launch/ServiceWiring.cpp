@@ -8,8 +8,11 @@
 #include "diagnostics/GameLog.h"
 #include "diagnostics/cheat/CheatController.h"
 #include "levels/LocalConfigMgr.h"
+#include "sdk/cloud/CloudOptions.h"
+#include "services/backend/OvraConfig.h"
 #include "services/pending/PendingServices.h"
 #include "services/remoteconfig/ConfigManager.h"
+#include "services/remoteconfig/FirebaseUtil.h"
 #include "storage/PlayerGlobalData.h"
 #include "ui/framework/PageMgr.h"
 #include "ui/pages/BackgroundView.h"
@@ -41,15 +44,27 @@ LaunchServices LaunchServices::Defaults(const ServiceSettings& settings) {
     s.subscribeDynamicLink = [] { pending::Share::SubscribeDynamicLink(); };
 
     s.initAssetLoader = [] { pending::WaterAssetLoader::Init(); };
-    s.initFirebase = [](Callback cb) { pending::FirebaseUtil::InitFirebase(std::move(cb)); };
+    s.initFirebase = [settings](Callback cb) {
+        // The online services' addresses reach the backend client and the cloud SDK first.
+        // Without a settings file this desktop build talks to no backend at all.
+        if (!settings.file.empty())
+            ZorviFramework::Ovra::OvraConfig::SetOvraUrl(settings.backendUrl);
+        cloud::Configure(
+            {settings.cloudDependencyStatus, settings.cloudUrl, settings.remoteConfigUrl});
+        ZorviFramework::FirebaseUtil::InitFirebase(std::move(cb));
+    };
 
     s.isInternetReachable = [] {
         return engine::Application::internetReachability() !=
                engine::NetworkReachability::NotReachable;
     };
-    s.initCdnConfig = [] { pending::WaterAssetLoader::InitCDNConfig(); };
+    s.initCdnConfig = [settings] {
+        pending::WaterAssetLoader::InitCDNConfig();
+        // The CDN loader's own default of "cdn_config", beside the remote defaults.
+        ZorviFramework::FirebaseUtil::SetDefaults({{"cdn_config", settings.DefaultCdnConfig()}});
+    };
     s.initRemoteConfig = [](Callback cb) {
-        pending::FirebaseUtil::InitRemoteConfig(std::move(cb));
+        ZorviFramework::FirebaseUtil::InitRemoteConfig(std::move(cb));
     };
     s.updatePages = [](float deltaTime) { PageMgr::Update(deltaTime); };
     s.loadConfig = [](const std::string& url, ConfigCallback cb) {

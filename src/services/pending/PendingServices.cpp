@@ -35,16 +35,6 @@ void NotAvailable(const std::string& entry) {
 
 }  // namespace
 
-void FirebaseUtil::InitFirebase(std::function<void()> successCallBack) {
-    (void)successCallBack;
-    NotAvailable("FirebaseUtil.InitFirebase");
-}
-
-void FirebaseUtil::InitRemoteConfig(std::function<void()> onSuccess) {
-    (void)onSuccess;
-    NotAvailable("FirebaseUtil.InitRemoteConfig");
-}
-
 void WaterAssetLoader::Init() {
     NotAvailable("WaterAssetLoader.Init");
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for the online start-up entry points that the launch calls before their services
-// are in the build: the cloud start-up and remote configuration, the CDN loader, the social
-// network service, the cheat console, the deep-link subscription and the level-set update.
+// are in the build: the CDN loader, the social network service, the cheat console, the
+// deep-link subscription and the level-set update.
 // Each one logs once that its service is not available and does nothing else: no success
 // callback ever runs, so the launch keeps every remote value at its default. A fetch through
 // the CDN loader fails on the frame after it was asked for.
@@ -17,16 +17,6 @@ namespace pending {
 // The tag of every line these stand-ins log.
 inline constexpr const char* cfg_LogTag = "【Pending】";
 inline constexpr const char* cfg_NotAvailable = "not available";
-
-class FirebaseUtil {
-  public:
-    FirebaseUtil() = delete;
-    // The cloud start-up: the dependency check never succeeds here, so successCallBack is
-    // never called.
-    static void InitFirebase(std::function<void()> successCallBack);
-    // Remote configuration: nothing is fetched or activated, so onSuccess is never called.
-    static void InitRemoteConfig(std::function<void()> onSuccess);
-};
 
 class WaterAssetLoader {
   public:

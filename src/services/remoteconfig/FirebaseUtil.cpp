@@ -4,7 +4,21 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "diagnostics/Debuger.h"
+#include "sdk/cloud/RemoteConfig.h"
+#include "services/remoteconfig/ConfigManager.h"
+#include "services/remoteconfig/FirebaseUtilState.h"
+
 namespace ZorviFramework {
+
+namespace firebase_detail {
+FirebaseState& State() {
+    static FirebaseState state;
+    return state;
+}
+}  // namespace firebase_detail
+
+using firebase_detail::State;
 
 namespace {
 
@@ -17,19 +31,84 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-FirebaseUtil::State& FirebaseUtil::GetState() {
-    static State state;
-    return state;
+bool FirebaseUtil::IsFirebaseInitialized() {
+    return State().dependencyStatus == cloud::DependencyStatus::Available;
 }
 
-bool FirebaseUtil::IsFirebaseInitialized() {
-    return GetState().initialized;
+bool FirebaseUtil::IsDependencyChecked() {
+    return State().dependencyChecked;
+}
+
+cloud::DependencyStatus FirebaseUtil::DependencyStatus() {
+    return State().dependencyStatus;
+}
+
+// ---- remote configuration -------------------------------------------------------------------
+
+std::vector<std::pair<std::string, std::string>> FirebaseUtil::DefaultParams() {
+    return {
+        {ConfigManager::IadsConfigKey, ConfigManager::IadsConfigValue},
+        {ConfigManager::BadsConfigKey, ConfigManager::BadsConfigValue},
+        {ConfigManager::AppRaterKey, ConfigManager::AppRaterValue},
+        {ConfigManager::LevelsConfigKey, ConfigManager::LevelsConfigValue},
+        {ConfigManager::IosReviewVersionKey,
+         ConfigManager::IosReviewVersionValue ? "true" : "false"},
+        {ConfigManager::GateLevelKey, std::to_string(ConfigManager::GateLevelValue)},
+    };
+}
+
+void FirebaseUtil::InitRemoteConfig(CallBack OnSuccess) {
+    State().onSuccessFunc = std::move(OnSuccess);
+    InitSetDefaultParams();
+    InitFetchDataAsync();
+}
+
+void FirebaseUtil::InitSetDefaultParams() {
+    std::map<std::string, std::string> defaults;
+    for (auto& [key, value] : DefaultParams())
+        defaults[key] = value;
+    cloud::RemoteConfig::DefaultInstance().SetDefaultsAsync(defaults);
+}
+
+void FirebaseUtil::SetDefaults(const std::map<std::string, std::string>& defaults) {
+    cloud::RemoteConfig::DefaultInstance().SetDefaultsAsync(defaults);
+}
+
+void FirebaseUtil::InitFetchDataAsync() {
+    auto& config = cloud::RemoteConfig::DefaultInstance();
+    config.FetchAsync(std::chrono::hours(cfg_CacheHours), [](const cloud::TaskResult& fetch) {
+        auto& config = cloud::RemoteConfig::DefaultInstance();
+        if (fetch.IsCanceled || fetch.IsFaulted) {
+            Debuger::LogError("Fetch canceled or Fetch encountered an error");
+            if (!fetch.error.empty())
+                Debuger::LogWarning("【RemoteConfig】", fetch.error);
+            return;
+        }
+        if (config.lastFetchStatus() != cloud::LastFetchStatus::Success) {
+            Debuger::LogError("LastFetchStatus is not Success");
+            return;
+        }
+        config.ActivateAsync([](const cloud::TaskResult& activate) {
+            if (activate.IsCanceled || activate.IsFaulted) {
+                Debuger::LogError("Fetch ActivateAsync canceled or Fetch encountered an error");
+                return;
+            }
+            Debuger::Log("Fetch ActivateAsync Success");
+            State().isFetchRemoteConfigSuccess = true;
+            if (auto callback = std::move(State().onSuccessFunc)) {
+                State().onSuccessFunc = nullptr;
+                callback();
+            }
+        });
+    });
+}
+
+bool FirebaseUtil::IsFetchRemoteConfigSuccess() {
+    return State().isFetchRemoteConfigSuccess;
 }
 
 std::string FirebaseUtil::GetRemoteStringValue(const std::string& key) {
-    const auto& values = GetState().values;
-    auto it = values.find(key);
-    return it == values.end() ? std::string() : it->second;
+    return cloud::RemoteConfig::DefaultInstance().GetValue(key).value_or(std::string());
 }
 
 bool FirebaseUtil::GetRemoteBooleanValue(const std::string& key) {
@@ -75,16 +154,26 @@ double FirebaseUtil::GetRemoteDoubleValue(const std::string& key) {
     return value;
 }
 
+// ---- tests ----------------------------------------------------------------------------------
+
 void FirebaseUtil::SetInitialized(bool initialized) {
-    GetState().initialized = initialized;
+    State().dependencyStatus = initialized ? cloud::DependencyStatus::Available
+                                           : cloud::DependencyStatus::UnavailableOther;
 }
 
 void FirebaseUtil::SetActivatedValue(const std::string& key, const std::string& value) {
-    GetState().values[key] = value;
+    cloud::RemoteConfig::DefaultInstance().SetActivatedForTests(key, value);
 }
 
 void FirebaseUtil::ClearActivatedValues() {
-    GetState().values.clear();
+    cloud::RemoteConfig::DefaultInstance().ResetForTests();
+}
+
+void FirebaseUtil::ResetForTests() {
+    State() = firebase_detail::FirebaseState{};
+    cloud::RemoteConfig::DefaultInstance().ResetForTests();
+    cloud::CloudMessaging::ResetForTests();
+    cloud::CloudAuth::ReloadForTests();
 }
 
 }  // namespace ZorviFramework

@@ -114,13 +114,18 @@ TEST_F(LaunchRunner, TheLaunchLogsItsStepsInOrderBeforeAnyOnlineStep) {
                                                "CheatController.Initialize",
                                                "Share.OnDynamicLink",
                                                "WaterAssetLoader.Init",
-                                               "FirebaseUtil.InitFirebase"};
+                                               "FirebaseUtil.InitFirebase",
+                                               // the dependency check answered "available"
+                                               // on the next frame; the frame after it:
+                                               "WaterAssetLoader.InitCDNConfig",
+                                               "FirebaseUtil.InitRemoteConfig"};
     EXPECT_EQ(LaunchLines(run.err), expected);
     ASSERT_EQ(run.states.size(), 1u);
     const nlohmann::json& state = run.states[0];
     EXPECT_EQ(state["launch"]["scene"], "Launch");
     EXPECT_EQ(state["launch"]["steps"], nlohmann::json(expected));
-    // The cloud is not available yet: the online start-up waits, the game is playable.
+    // Without a settings file there is no remote-configuration source: nothing is activated,
+    // the game is playable.
     EXPECT_EQ(state["launch"]["checkCallbackState"], 0);
     EXPECT_EQ(state["launch"]["remoteConfigActived"], 0);
     EXPECT_EQ(state["level"], 1);
