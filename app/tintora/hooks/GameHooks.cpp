@@ -4,6 +4,7 @@
 #include "hooks/CheatHooks.h"
 #include "hooks/CloudHooks.h"
 #include "hooks/LaunchHooks.h"
+#include "hooks/LevelSetHooks.h"
 #include "hooks/PlayerHooks.h"
 #include "hooks/PuzzleHooks.h"
 #include "hooks/UIRunnerHooks.h"
@@ -21,6 +22,8 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     registry.AddState("tubes", TubesState);
     registry.AddState("selected", SelectedState);
     registry.AddState("animating", AnimatingState);
+    registry.AddState("tubes_placed", TubesPlacedState);
+    registry.AddState("shaking", ShakingState);
     registry.AddState("counters", CountersState);
     registry.AddState("undo_left", UndoLeftState);
     registry.AddState("can_add_tube", CanAddTubeState);
@@ -36,6 +39,9 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     registry.AddState("services", ServicesState);
     registry.AddCommand("push", "push [opened] [KEY=VALUE ...]", Push);
     registry.AddCommand("wait_online", "wait_online S", WaitOnline);
+
+    registry.AddBusyCheck("level downloads", LevelDownloadsBusy);
+    registry.AddState("level_set", LevelSetState);
 
     registry.AddState("input", InputState);
     registry.AddCommand("type", "type TEXT", Type);

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in for the advertising service until the ad-mediation wrapper is built: the
+// STANDIN: the advertising service until the ad-mediation wrapper is built: the
 // operations the game calls, with the least behaviour. The SDK never initialises here, so no
 // ad is ever ready, nothing is shown and no callback runs; each request is remembered so that
 // the callers' side can be checked.

@@ -114,7 +114,7 @@ void GameView::RefreshData() {
     const int level = PlayerGlobalData::Instance().Level();
     if (level > 4) {
         ADService::Instance().StartService();
-        ScreenServices::ShowBannerAd();
+        ScreenServices::Current().showBannerAd();
     }
     OnLevelChange(level);
 }
@@ -189,7 +189,7 @@ void GameView::OnAdBtnClick() {
 }
 
 void GameView::OnTestBtnClick() {
-    if (ScreenServices::IsDebugBuild() || PlayerGlobalData::Instance().IsCheatUser()) {
+    if (ScreenServices::Current().isDebugBuild() || PlayerGlobalData::Instance().IsCheatUser()) {
         EventManager::Trigger(EventEnum::OpenTestMode);
     }
 }

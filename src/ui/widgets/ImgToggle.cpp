@@ -1,4 +1,4 @@
-#include "ui/pages/ImgToggle.h"
+#include "ui/widgets/ImgToggle.h"
 
 #include "engine/resources/FieldReader.h"
 #include "engine/ui/Image.h"

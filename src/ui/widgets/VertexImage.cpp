@@ -1,4 +1,4 @@
-#include "puzzle/widgets/VertexImage.h"
+#include "ui/widgets/VertexImage.h"
 
 #include "engine/resources/FieldReader.h"
 

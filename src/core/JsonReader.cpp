@@ -1,7 +1,8 @@
-#include "levels/JsonReader.h"
+#include "core/JsonReader.h"
 
 #include <limits>
 
+#include "engine/core/JsonText.h"
 namespace {
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
@@ -44,7 +45,7 @@ void JsonReadError::PrependIndex(size_t index) {
 }
 
 std::optional<JsonReader::Json> JsonReader::Parse(std::string_view text) {
-    Json doc = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    Json doc = engine::ParseJson<Json>(text);
     if (doc.is_discarded()) {
         return std::nullopt;
     }

@@ -1,4 +1,4 @@
-#include "puzzle/widgets/VekGraphicRaycaster.h"
+#include "ui/widgets/VekGraphicRaycaster.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
