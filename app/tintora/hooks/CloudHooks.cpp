@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Debug.h"
 #include "sdk/cloud/CloudMessaging.h"
 #include "sdk/cloud/RemoteConfig.h"
 #include "services/backend/OvraConfig.h"
@@ -82,6 +83,8 @@ bool WaitOnline(const std::vector<std::string>& args, std::string& error) {
         e->Tick();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    engine::Debug::Log("[runner] wait_online " + args[0] + " done at game time " +
+                       std::to_string(engine::Time::timeAsDouble()) + " s");
     return true;
 }
 

@@ -8,7 +8,8 @@
 //     (opened: the player opened its notification);
 //   command "wait_online S": frames until S seconds of game time have passed, each at least a
 //     millisecond of real time after the last, so that network answers arrive while the game
-//     runs (plain "wait" runs frames as fast as it can).
+//     runs (plain "wait" runs frames as fast as it can); then logs
+//     "[runner] wait_online S done at game time T s".
 
 #include <string>
 #include <vector>

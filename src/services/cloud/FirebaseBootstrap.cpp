@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "core/RoutineRunner.h"
+#include "diagnostics/Debuger.h"
 #include "diagnostics/GameLog.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -24,6 +25,8 @@ using Ovra::OvraConfig;
 
 namespace {
 
+constexpr const char* kTag = "【Cloud】";
+
 // The analytics user id, where the analytics facade offers it.
 template <class A>
 void SetAnalyticsUserId(const std::string& id) {
@@ -39,6 +42,7 @@ void FirebaseUtil::InitFirebase(CallBack successCallBack) {
         [successCallBack = std::move(successCallBack)](cloud::DependencyStatus status) {
             State().dependencyStatus = status;
             State().dependencyChecked = true;
+            Debuger::Log(kTag, "dependency check: " + cloud::DependencyStatusName(status));
             if (status != cloud::DependencyStatus::Available) {
                 GameLog::LogError("Could not resolve all Firebase dependencies: " +
                                   cloud::DependencyStatusName(status));
@@ -60,12 +64,14 @@ void FirebaseUtil::InitializeFirebaseComp() {
     Analytics::SetCloudReady(true);
     InitCrashlytics();
     if (OvraConfig::OVRA_UID().empty()) {
+        Debuger::Log(kTag, "no backend account yet: registering");
         std::make_shared<Ovra::AuthUserRequest>()
             ->SetRetryTimes(-1)
             .SetSuccessCallBack([] { OnUserAuthComplete(); })
             .Send();
         return;
     }
+    Debuger::Log(kTag, "backend account found");
     InitializeMessage();
     const std::int64_t now = OvraConfig::Now();
     if (now - OvraConfig::OVRA_TOKEN_TIME() >= OvraConfig::TOKEN_VALID_TIME()) {
@@ -95,6 +101,7 @@ void FirebaseUtil::AuthUser() {
         RoutineRunner::Instance()->Begin(DelayAuthUser());
         return;
     }
+    Debuger::Log(kTag, "signing in with the backend's custom token");
     cloud::CloudAuth::SignInWithCustomTokenAsync(token, [](const cloud::SignInResult& result) {
         if (result.IsCanceled || result.IsFaulted) {
             GameLog::LogError("[Auth] SignInWithCustomTokenAsync encountered an error: " +
@@ -103,6 +110,7 @@ void FirebaseUtil::AuthUser() {
             return;
         }
         if (result.user) {
+            Debuger::Log(kTag, "signed in as " + result.user->UserId);
             SetUserID(result.user->UserId);
             SetAnalyticsUserId<Analytics>(result.user->UserId);
         }
@@ -130,6 +138,7 @@ void FirebaseUtil::InitializeMessage() {
     cloud::CloudMessaging::AddTokenReceived(&FirebaseUtil::OnTokenReceived);
     cloud::CloudMessaging::AddMessageReceived(&FirebaseUtil::OnMessageReceived);
     State().initialized = true;
+    Debuger::Log(kTag, "push handlers registered");
 }
 
 bool FirebaseUtil::IsMessageInitialized() {
@@ -140,6 +149,7 @@ void FirebaseUtil::OnTokenReceived(const cloud::TokenReceivedEventArgs& token) {
     // The push token has a value of its own: the sign-in token stays for the next sign-in.
     OvraConfig::OVRA_PUSH_TOKEN(token.Token);
     engine::PlayerPrefs::SetString("deviceToken", token.Token);
+    Debuger::Log(kTag, "push registration token received: uploading the device record");
     std::make_shared<Ovra::DeviceInfoUploadRequest>()->Send();
 }
 
@@ -147,6 +157,7 @@ void FirebaseUtil::OnMessageReceived(const cloud::MessageReceivedEventArgs& mess
     const auto& data = message.Message.Data;
     if (auto it = data.find("serverParams"); it != data.end()) {
         State().serverParams = it->second;
+        Debuger::Log(kTag, "push message serverParams: " + it->second);
     }
     try {
         if (message.Message.NotificationOpened) {

@@ -88,6 +88,7 @@ void FirebaseUtil::InitFetchDataAsync() {
             Debuger::LogError("LastFetchStatus is not Success");
             return;
         }
+        Debuger::Log("【RemoteConfig】", "fetched, activating");
         config.ActivateAsync([](const cloud::TaskResult& activate) {
             if (activate.IsCanceled || activate.IsFaulted) {
                 Debuger::LogError("Fetch ActivateAsync canceled or Fetch encountered an error");
