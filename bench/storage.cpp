@@ -94,14 +94,21 @@ void BM_encode_user(benchmark::State& state) {
         benchmark::DoNotOptimize(StorageTool::SerialiseRecord(user));
     }
 }
-void BM_decode_user(benchmark::State& state) {
-    const std::string bytes = StorageTool::SerialiseRecord(BenchUser());
+template <class T>
+void Decode(benchmark::State& state, const T& record) {
+    const std::string bytes = StorageTool::SerialiseRecord(record);
     const std::span<const std::uint8_t> span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                              bytes.size());
     for (auto _ : state) {
         const Tools::Nrbf::Document doc = Tools::Nrbf::Reader::Decode(span);
-        benchmark::DoNotOptimize(UserData::FromRecord(doc, RecordFields::Root(doc, "UserData")));
+        benchmark::DoNotOptimize(T::FromRecord(doc, RecordFields::Root(doc, T::TypeName)));
     }
+}
+void BM_decode_user(benchmark::State& state) {
+    Decode(state, BenchUser());
+}
+void BM_decode_setting(benchmark::State& state) {
+    Decode(state, BenchSetting());
 }
 
 BENCHMARK(BM_save_user)->Unit(benchmark::kMicrosecond);
@@ -112,6 +119,7 @@ BENCHMARK(BM_save_text100k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_load_text100k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_encode_user)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_decode_user)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_decode_setting)->Unit(benchmark::kMicrosecond);
 
 // Keeps the time per operation of every benchmark, in microseconds.
 class CollectingReporter : public benchmark::ConsoleReporter {
@@ -211,17 +219,21 @@ int main(int argc, char** argv) {
 
     const std::map<std::string, double> mono = MonoTimings(work, monoIterations);
     if (!mono.empty()) {
-        std::printf("\n%-14s %12s %12s %8s %18s %8s\n", "operation", "ours us/op", "mono us/op",
-                    "ratio", "mono synced us/op", "ratio");
-        for (const char* op : {"save_user", "load_user", "save_setting", "load_setting",
-                               "save_text100k", "load_text100k"}) {
+        // Goal: decoding a record, in memory and from its file, at least 10x Mono's speed.
+        std::printf("\n%-14s %12s %12s %8s %6s %18s %8s\n", "operation", "ours us/op", "mono us/op",
+                    "ratio", "goal", "mono synced us/op", "ratio");
+        for (const char* op : {"decode_user", "decode_setting", "save_user", "load_user",
+                               "save_setting", "load_setting", "save_text100k", "load_text100k"}) {
             const auto ours = reporter.results.find(op);
             const auto theirs = mono.find(op);
             if (ours == reporter.results.end() || theirs == mono.end()) {
                 continue;
             }
-            std::printf("%-14s %12.2f %12.2f %7.1fx", op, ours->second, theirs->second,
-                        theirs->second / ours->second);
+            const std::string name = op;
+            const bool decodes =
+                name.starts_with("decode_") || name == "load_user" || name == "load_setting";
+            std::printf("%-14s %12.2f %12.2f %7.1fx %6s", op, ours->second, theirs->second,
+                        theirs->second / ours->second, decodes ? ">=10x" : "");
             if (const auto synced = mono.find(std::string(op) + "_synced"); synced != mono.end()) {
                 std::printf(" %18.2f %7.1fx", synced->second, synced->second / ours->second);
             }

@@ -280,6 +280,11 @@ void RemoteConfig::SetActivatedForTests(const std::string& key, const std::strin
     kept_.hasActivated = true;
 }
 
+void RemoteConfig::ClearValuesForTests() {
+    loaded_ = true;
+    kept_ = Kept{};
+}
+
 void RemoteConfig::ResetForTests(bool readDataFolder) {
     loaded_ = !readDataFolder;
     kept_ = Kept{};

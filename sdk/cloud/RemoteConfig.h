@@ -52,6 +52,8 @@ class RemoteConfig {
     void ResetForTests(bool readDataFolder = false);
     // Sets an activated value directly, as a completed fetch and activation would (tests).
     void SetActivatedForTests(const std::string& key, const std::string& value);
+    // Forgets the activated and fetched values, keeps the defaults (tests).
+    void ClearValuesForTests();
 
   private:
     struct Kept {

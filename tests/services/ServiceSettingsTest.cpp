@@ -6,7 +6,7 @@
 
 #include "services/ServiceSettings.h"
 #include "services/remoteconfig/RemoteConfigSettings.h"
-#include "tests/engine/resources/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -32,6 +32,36 @@ std::string GarbageBytes(size_t size) {
     return bytes;
 }
 
+// Garbage and truncation change the real answer once a role has made it.
+void ApplyAnswerFault(httplib::Response& res) {
+    if (!tlFault) {
+        return;
+    }
+    if (tlFault->mode == FaultMode::Garbage) {
+        const std::string type = res.get_header_value("Content-Type");
+        res.status = 200;
+        res.headers.erase("Content-Type");
+        res.set_content(GarbageBytes(res.body.size()), type.empty() ? "text/plain" : type);
+    } else if (tlFault->mode == FaultMode::Truncate) {
+        const auto keep = std::min<size_t>(static_cast<size_t>(tlFault->value), res.body.size());
+        if (keep == res.body.size()) {
+            return;
+        }
+        const std::string type = res.get_header_value("Content-Type");
+        auto body = std::make_shared<std::string>(std::move(res.body));
+        res.body.clear();
+        res.headers.erase("Content-Type");
+        res.set_content_provider(
+            body->size(), type, [body, keep](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset >= keep) {
+                    return false;  // ends the connection short of the promised length
+                }
+                sink.write(body->data() + offset, keep - offset);
+                return true;
+            });
+    }
+}
+
 }  // namespace
 
 class DevServer::Http : public httplib::Server {
@@ -94,37 +124,10 @@ DevServer::DevServer(ServerOptions options)
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
-    http.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
-        if (!tlFault) {
-            return;
-        }
-        if (tlFault->mode == FaultMode::Garbage) {
-            const std::string type = res.get_header_value("Content-Type");
-            res.status = 200;
-            res.headers.erase("Content-Type");
-            res.set_content(GarbageBytes(res.body.size()), type.empty() ? "text/plain" : type);
-        } else if (tlFault->mode == FaultMode::Truncate) {
-            const auto keep =
-                std::min<size_t>(static_cast<size_t>(tlFault->value), res.body.size());
-            if (keep == res.body.size()) {
-                return;
-            }
-            const std::string type = res.get_header_value("Content-Type");
-            auto body = std::make_shared<std::string>(std::move(res.body));
-            res.body.clear();
-            res.headers.erase("Content-Type");
-            res.set_content_provider(
-                body->size(), type, [body, keep](size_t offset, size_t, httplib::DataSink& sink) {
-                    if (offset >= keep) {
-                        return false;  // ends the connection short of the promised length
-                    }
-                    sink.write(body->data() + offset, keep - offset);
-                    return true;
-                });
-        }
-    });
-
-    http.set_logger([&state](const httplib::Request& req, const httplib::Response& res) {
+    // Runs for every answer just before it is written: the fault's last word, then the log
+    // entry (written before the client can see the answer, so the log is never behind it).
+    http.set_post_routing_handler([&state](const httplib::Request& req, httplib::Response& res) {
+        ApplyAnswerFault(res);
         if (!req.path.starts_with("/admin")) {
             state.LogRequest(req, res, tlFault);
         }

@@ -8,29 +8,31 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Debug.h"
 #include "sdk/cloud/CloudMessaging.h"
-#include "sdk/cloud/RemoteConfig.h"
 #include "services/backend/OvraConfig.h"
 #include "services/remoteconfig/FirebaseUtil.h"
 
 namespace hooks {
 
-engine::ScriptRegistry::Json ServicesState() {
+engine::ScriptRegistry::Json CloudMember() {
     using ZorviFramework::FirebaseUtil;
-    using ZorviFramework::Ovra::OvraConfig;
     engine::ScriptRegistry::Json cloud;
-    const bool checked = FirebaseUtil::IsDependencyChecked();
-    cloud["dependencyStatus"] =
-        checked ? cloud::DependencyStatusName(FirebaseUtil::DependencyStatus()) : "none";
+    cloud["dependencyStatus"] = FirebaseUtil::IsDependencyChecked()
+                                    ? cloud::DependencyStatusName(FirebaseUtil::DependencyStatus())
+                                    : "none";
     cloud["available"] = FirebaseUtil::IsFirebaseInitialized();
     cloud["signedIn"] = FirebaseUtil::CurrentUser().has_value();
     cloud["pushRegistered"] = FirebaseUtil::IsMessageInitialized();
-    cloud["remoteConfig"] = cloud::RemoteConfig::DefaultInstance().StateName();
     cloud["remoteConfigActivated"] = FirebaseUtil::IsFetchRemoteConfigSuccess();
+    return cloud;
+}
+
+engine::ScriptRegistry::Json BackendMember() {
+    using ZorviFramework::Ovra::OvraConfig;
     engine::ScriptRegistry::Json backend;
     backend["uidStored"] = !OvraConfig::OVRA_UID().empty();
     backend["accessTokenStored"] = !OvraConfig::OVRA_TOKEN().empty();
     backend["pushTokenStored"] = !OvraConfig::OVRA_PUSH_TOKEN().empty();
-    return {{"cloud", cloud}, {"backend", backend}};
+    return backend;
 }
 
 bool Push(const std::vector<std::string>& args, std::string& error) {

@@ -7,6 +7,7 @@
 #include "hooks/LevelSetHooks.h"
 #include "hooks/PlayerHooks.h"
 #include "hooks/PuzzleHooks.h"
+#include "hooks/ServiceHooks.h"
 #include "hooks/UIRunnerHooks.h"
 
 void RegisterGameHooks(engine::ScriptRegistry& registry) {
@@ -24,6 +25,7 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     registry.AddState("animating", AnimatingState);
     registry.AddState("tubes_placed", TubesPlacedState);
     registry.AddState("shaking", ShakingState);
+    registry.AddState("effects_on_screen", EffectsOnScreenState);
     registry.AddState("counters", CountersState);
     registry.AddState("undo_left", UndoLeftState);
     registry.AddState("can_add_tube", CanAddTubeState);
@@ -35,8 +37,8 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
 
     ListenToLaunchEvents();
     registry.AddState("launch", LaunchState);
-    registry.AddCommand("network", "network on|off", Network);
     registry.AddState("services", ServicesState);
+    registry.AddCommand("network", "network on|off", Network);
     registry.AddCommand("push", "push [opened] [KEY=VALUE ...]", Push);
     registry.AddCommand("wait_online", "wait_online S", WaitOnline);
 

@@ -136,14 +136,21 @@ void LogReporter::Draw() {
         }
         ImGui::SetNextItemWidth(-1);
         ImGui::InputTextWithHint("##filter", "filter", &textFilter);
-        const std::vector<Line> lines = FilteredLines();
         if (ImGui::BeginChild("lines", ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar)) {
-            // Only the rows in view are laid out, however many lines there are.
+            // Only the rows in view are laid out and drawn, however many lines there are.
+            std::lock_guard lock(_mutex);
+            std::vector<const Line*> shown;
+            shown.reserve(_lines.size());
+            for (const Line& line : _lines) {
+                if (Passes(line)) {
+                    shown.push_back(&line);
+                }
+            }
             ImGuiListClipper clipper;
-            clipper.Begin(static_cast<int>(lines.size()));
+            clipper.Begin(static_cast<int>(shown.size()));
             while (clipper.Step()) {
                 for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
-                    const Line& line = lines[static_cast<std::size_t>(i)];
+                    const Line& line = *shown[static_cast<std::size_t>(i)];
                     const ImVec4 colour =
                         line.type == engine::LogType::Error     ? ImVec4(1, 0.45f, 0.4f, 1)
                         : line.type == engine::LogType::Warning ? ImVec4(1, 0.85f, 0.4f, 1)

@@ -4,8 +4,8 @@
 #include <optional>
 #include <random>
 
-#include "app/launch/GameDefine.h"
 #include "diagnostics/Debuger.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 #include "services/ad/ADService.h"
 #include "services/remoteconfig/FirebaseUtil.h"
@@ -122,11 +122,20 @@ bool ConfigManager::IsTrue(int value) {
     return draw(generator) < value;
 }
 
+namespace {
+
+// The internet is reachable by any means (what GameDefine::IsNetworkAvail reads).
+bool IsNetworkAvail() {
+    return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
+}
+
+}  // namespace
+
 // An interstitial of this category, with no dismiss action, when the internet is reachable,
 // the ad SDK is initialised and the player's level is above the remote "iads_config" win count.
 void ConfigManager::ShowInsertAd(const std::string& category) {
     auto& ads = ZorviFramework::AD::ADService::Instance();
-    if (GameDefine::IsNetworkAvail() && ads.IsInitialized() &&
+    if (IsNetworkAvail() && ads.IsInitialized() &&
         PlayerGlobalData::Instance().Level() > Iads().win_count) {
         ads.ShowInterstitialAD(category, nullptr);
     }
@@ -136,7 +145,7 @@ void ConfigManager::ShowInsertAd(const std::string& category) {
 // is above the remote "bads_config" win count.
 void ConfigManager::ShowBannerAd() {
     auto& ads = ZorviFramework::AD::ADService::Instance();
-    if (GameDefine::IsNetworkAvail() && ads.IsInitialized() &&
+    if (IsNetworkAvail() && ads.IsInitialized() &&
         PlayerGlobalData::Instance().Level() > Bads().win_count) {
         ads.DisplayBanner();
     }

@@ -108,6 +108,10 @@ bool FirebaseUtil::IsFetchRemoteConfigSuccess() {
     return State().isFetchRemoteConfigSuccess;
 }
 
+std::string FirebaseUtil::RemoteConfigState() {
+    return cloud::RemoteConfig::DefaultInstance().StateName();
+}
+
 std::string FirebaseUtil::GetRemoteStringValue(const std::string& key) {
     return cloud::RemoteConfig::DefaultInstance().GetValue(key).value_or(std::string());
 }
@@ -167,7 +171,7 @@ void FirebaseUtil::SetActivatedValue(const std::string& key, const std::string& 
 }
 
 void FirebaseUtil::ClearActivatedValues() {
-    cloud::RemoteConfig::DefaultInstance().ResetForTests();
+    cloud::RemoteConfig::DefaultInstance().ClearValuesForTests();
 }
 
 void FirebaseUtil::ResetForTests() {

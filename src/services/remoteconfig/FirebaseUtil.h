@@ -110,6 +110,8 @@ class FirebaseUtil {
     static void SetDefaults(const std::map<std::string, std::string>& defaults);
     static void InitFetchDataAsync();
     static bool IsFetchRemoteConfigSuccess();
+    // "defaults", "fetched" (not activated yet) or "activated".
+    static std::string RemoteConfigState();
     // The remote-configuration defaults this start-up registers, in order.
     static std::vector<std::pair<std::string, std::string>> DefaultParams();
     // Hours of a fetched value's cache age.

@@ -96,29 +96,16 @@ class LaunchRunner : public ::testing::Test {
 TEST_F(LaunchRunner, TheLaunchLogsItsStepsInOrderBeforeAnyOnlineStep) {
     const Session run = Tintora("--system-language English", "frames 2\nstate\n");
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<std::string> expected = {"Inst",
-                                               "Debuger.EnableLog",
-                                               "Application.targetFrameRate",
-                                               "Screen.sleepTimeout",
-                                               "GameLog.InitGameLog",
-                                               "CheatController.InitCheatLogReporter",
-                                               "FBService.StartService",
-                                               "PageMgr.ShowPage<BackgroundView>",
-                                               "InitGameLanguage English",
-                                               "SoundMgr.Init",
-                                               "PlayerGlobalData.InitUserData",
-                                               "LocalConfigMgr.InitConfig",
-                                               "PageMgr.ShowPage<GameView>",
-                                               "TableMgr.DoLoadTables",
-                                               "SoundMgr.DoLoadMusic",
-                                               "CheatController.Initialize",
-                                               "Share.OnDynamicLink",
-                                               "WaterAssetLoader.Init",
-                                               "FirebaseUtil.InitFirebase",
-                                               // the dependency check answered "available"
-                                               // on the next frame; the frame after it:
-                                               "WaterAssetLoader.InitCDNConfig",
-                                               "FirebaseUtil.InitRemoteConfig"};
+    const std::vector<std::string> expected = {
+        "Inst", "Debuger.EnableLog", "Application.targetFrameRate", "Screen.sleepTimeout",
+        "GameLog.InitGameLog", "CheatController.InitCheatLogReporter", "FBService.StartService",
+        "PageMgr.ShowPage<BackgroundView>", "InitGameLanguage English", "SoundMgr.Init",
+        "PlayerGlobalData.InitUserData", "LocalConfigMgr.InitConfig", "PageMgr.ShowPage<GameView>",
+        "TableMgr.DoLoadTables", "SoundMgr.DoLoadMusic", "CheatController.Initialize",
+        "Share.OnDynamicLink", "WaterAssetLoader.Init", "FirebaseUtil.InitFirebase",
+        // the dependency check answered "available"
+        // on the next frame; the frame after it:
+        "WaterAssetLoader.InitCDNConfig", "FirebaseUtil.InitRemoteConfig"};
     EXPECT_EQ(LaunchLines(run.err), expected);
     ASSERT_EQ(run.states.size(), 1u);
     const nlohmann::json& state = run.states[0];

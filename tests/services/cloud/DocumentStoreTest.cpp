@@ -7,8 +7,8 @@
 #include "engine/platform/Application.h"
 #include "sdk/cloud/Firestore.h"
 #include "services/remoteconfig/FirebaseUtil.h"
-#include "tests/engine/core/EngineTestSupport.h"
-#include "tests/engine/resources/TempDir.h"
+#include "tests/support/EngineTestSupport.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

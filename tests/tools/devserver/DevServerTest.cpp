@@ -9,8 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/engine/resources/TempDir.h"
+#include "devserver/LevelFolder.h"
 #include "tests/support/DevServerProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -25,7 +26,10 @@ class DevServerTest : public ::testing::Test {
   protected:
     DevServerTest() {
         root.Write("levels/levels/7/s1.json", kStage);
-        root.Write("levels/.tokens.json", R"({"levels/7/s1.json": "tok-s1"})");
+        root.Write(
+            "levels/.tokens.json",
+            nlohmann::json{{"levels/7/s1.json", devserver::LevelFolder::TokenDigest("tok-s1")}}
+                .dump());
         root.Write("outside.json", "secret");  // beside the folder, never served
         std::filesystem::create_directories(data);
     }

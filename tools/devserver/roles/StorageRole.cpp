@@ -25,29 +25,29 @@ void SendObject(httplib::Response& res, const std::filesystem::path& file) {
 void RegisterStorageRole(RoleContext& context) {
     const LevelFolder folder(context.state.Options().levels);
 
-    context.http.Get(R"(/storage/v0/b/([^/]+)/o/(.+))", [folder](const httplib::Request& req,
-                                                                 httplib::Response& res) {
-        const std::string bucket = req.matches[1];
-        const std::string name = req.matches[2];
-        if (bucket != kStorageBucket) {
-            SendError(res, 404, "no such bucket");
-            return;
-        }
-        if (req.get_param_value("alt") != "media") {
-            SendError(res, 400, "only downloads (alt=media) are served");
-            return;
-        }
-        const auto file = folder.Find(name);
-        if (!file) {
-            SendError(res, 404, "no such object");
-            return;
-        }
-        if (folder.HasTokens() && folder.Token(name) != req.get_param_value("token")) {
-            SendError(res, 403, "the download token does not match");
-            return;
-        }
-        SendObject(res, *file);
-    });
+    context.http.Get(R"(/storage/v0/b/([^/]+)/o/(.+))",
+                     [folder](const httplib::Request& req, httplib::Response& res) {
+                         const std::string bucket = req.matches[1];
+                         const std::string name = req.matches[2];
+                         if (bucket != kStorageBucket) {
+                             SendError(res, 404, "no such bucket");
+                             return;
+                         }
+                         if (req.get_param_value("alt") != "media") {
+                             SendError(res, 400, "only downloads (alt=media) are served");
+                             return;
+                         }
+                         const auto file = folder.Find(name);
+                         if (!file) {
+                             SendError(res, 404, "no such object");
+                             return;
+                         }
+                         if (!folder.AcceptsToken(name, req.get_param_value("token"))) {
+                             SendError(res, 403, "the download token does not match");
+                             return;
+                         }
+                         SendObject(res, *file);
+                     });
 
     for (const char* host : {"cdn-main", "cdn-fallback"}) {
         context.http.Get(std::string("/") + host + "/(.+)",

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the screens' end-to-end runner scripts through the headless game, each in a fresh data
-# folder, and checks what each script names in its header comments:
+# Runs the end-to-end runner scripts (tests/e2e/<suite>/*.txt: puzzle, screens ...) through the
+# headless game, each in a fresh data folder, and checks what each script names in its header
+# comments:
 #   # expect-log: TEXT               a log line (standard error) contains TEXT
 #   # expect-no-log: TEXT            no log line contains TEXT
 #   # expect-outbox: FILE TEXT       a line of <data>/outbox/FILE contains TEXT
@@ -9,11 +10,18 @@
 #   # restart-with: OTHER.txt        after this script, OTHER.txt runs on the same data folder
 #                                    (a second launch of the game), with its own checks;
 #                                    a script named this way does not run on its own.
-#   tests/app/screens/run.sh [TINTORA_BINARY] [SCREENSHOT_DIR]
+#   tests/e2e/run.sh [TINTORA_BINARY] [SCREENSHOT_DIR] [SUITE...]
+# Screenshots go to SCREENSHOT_DIR/<suite>/<script> when a folder is given; every suite runs
+# unless some are named. Exit status 0 when every script held.
 set -uo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-bin="${1:-$here/../../../build/app/tintora/tintora}"
+e2e="$(cd "$(dirname "$0")" && pwd)"
+bin="${1:-$e2e/../../build/app/tintora/tintora}"
 shots="${2:-}"
+shift $(( $# < 2 ? $# : 2 ))
+suites=("$@")
+if [[ ${#suites[@]} == 0 ]]; then
+    for dir in "$e2e"/*/; do suites+=("$(basename "$dir")"); done
+fi
 failed=0
 
 # The values of a header directive in a script, one a line.
@@ -32,7 +40,7 @@ run_one() {
         extra+=("${words[@]}")
     done < <(directive args "$script")
     local args=(--headless --script "$script" --data-dir "$data"
-        --screenshots "${shots:-$data/shots}/$label" "${extra[@]}")
+        --screenshots "${shots:-$data/shots}/$suite/$label" "${extra[@]}")
     if ! XDG_DATA_HOME="$data" "$bin" "${args[@]}" >"$out" 2>"$err"; then
         echo "FAIL $label"; grep -m1 '^tintora: script line' "$err" || tail -n 5 "$err"
         return 1
@@ -57,30 +65,42 @@ run_one() {
     return $ok
 }
 
-# Scripts that are the second launch of another one.
-declare -A second=()
-for script in "$here"/*.txt; do
-    while IFS= read -r other; do second["$other"]=1; done < <(directive restart-with "$script")
-done
-
-for script in "$here"/*.txt; do
-    base="$(basename "$script")"
-    [[ -n "${second[$base]:-}" ]] && continue
-    name="${base%.txt}"
-    data="$(mktemp -d)"
-    label="$name"
-    ok=1
-    run_one "$script" "$data" "$label" || ok=0
-    if [[ $ok == 1 ]]; then
-        while IFS= read -r other; do
-            if [[ ! -f "$here/$other" ]]; then
-                echo "FAIL $name: no script $other to restart with"; ok=0; break
-            fi
-            label="$name+${other%.txt}"
-            run_one "$here/$other" "$data" "$label" || { ok=0; break; }
-        done < <(directive restart-with "$script")
+# Runs every script of one suite folder.
+run_suite() {
+    local here="$e2e/$suite"
+    if [[ ! -d "$here" ]]; then
+        echo "FAIL $suite: no suite folder tests/e2e/$suite"; failed=1; return
     fi
-    if [[ $ok == 1 ]]; then echo "ok   $label"; else failed=1; fi
-    rm -rf "$data"
+    echo "== $suite"
+    # Scripts that are the second launch of another one.
+    declare -A second=()
+    for script in "$here"/*.txt; do
+        while IFS= read -r other; do second["$other"]=1; done < <(directive restart-with "$script")
+    done
+
+    for script in "$here"/*.txt; do
+        base="$(basename "$script")"
+        [[ -n "${second[$base]:-}" ]] && continue
+        name="${base%.txt}"
+        data="$(mktemp -d)"
+        label="$name"
+        ok=1
+        run_one "$script" "$data" "$label" || ok=0
+        if [[ $ok == 1 ]]; then
+            while IFS= read -r other; do
+                if [[ ! -f "$here/$other" ]]; then
+                    echo "FAIL $name: no script $other to restart with"; ok=0; break
+                fi
+                label="$name+${other%.txt}"
+                run_one "$here/$other" "$data" "$label" || { ok=0; break; }
+            done < <(directive restart-with "$script")
+        fi
+        if [[ $ok == 1 ]]; then echo "ok   $label"; else failed=1; fi
+        rm -rf "$data"
+    done
+}
+
+for suite in "${suites[@]}"; do
+    run_suite
 done
 exit $failed
