@@ -6,6 +6,8 @@
 #   # expect-log: TEXT         a log line (standard error) contains TEXT
 #   # expect-no-log: TEXT      no log line contains TEXT
 #   # expect-log-order: TEXT   log lines containing these texts, in the order of these lines
+#   # expect-outbox: FILE TEXT a line of <data>/outbox/FILE contains TEXT
+#   # expect-no-outbox: FILE TEXT no line of <data>/outbox/FILE contains TEXT
 #   # expect-log-count: N TEXT exactly N log lines contain TEXT
 #   # expect-log-count-before: N | MARKER | TEXT
 #                              exactly N log lines before the first one with MARKER contain TEXT
@@ -68,6 +70,16 @@ for script in "$here"/*.txt; do
     while IFS= read -r text; do
         ! grep -qF -- "$text" "$err" || { echo "FAIL $name: log line \"$text\""; ok=1; }
     done < <(directive expect-no-log "$script")
+    while IFS= read -r line; do
+        file="${line%% *}"; text="${line#* }"
+        grep -qF -- "$text" "$data/outbox/$file" 2>/dev/null ||
+            { echo "FAIL $name: no line of outbox/$file has \"$text\""; ok=1; }
+    done < <(directive expect-outbox "$script")
+    while IFS= read -r line; do
+        file="${line%% *}"; text="${line#* }"
+        ! grep -qF -- "$text" "$data/outbox/$file" 2>/dev/null ||
+            { echo "FAIL $name: a line of outbox/$file has \"$text\""; ok=1; }
+    done < <(directive expect-no-outbox "$script")
     while IFS= read -r rest; do
         want="${rest%% *}"; text="${rest#* }"
         got="$(grep -cF -- "$text" "$err")"
@@ -95,7 +107,7 @@ for script in "$here"/*.txt; do
         if grep -qF -- "$token" <<<"$log"; then echo "FAIL $name: a download token is in the request log"; ok=1; break; fi
     done
     for token in $(stored_tokens "$data/prefs.sqlite"); do
-        if grep -qF -- "$token" "$err" "$run/out.txt"; then echo "FAIL $name: a backend token reached the game's output"; ok=1; break; fi
+        if grep -rqF -- "$token" "$err" "$run/out.txt" "$data/outbox" 2>/dev/null; then echo "FAIL $name: a backend token reached the game's output or outbox"; ok=1; break; fi
     done
     devserver_stop
     [ $ok -eq 0 ] && echo "ok   $name" || failed=1
