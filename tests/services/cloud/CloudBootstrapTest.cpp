@@ -10,6 +10,8 @@
 #include "sdk/cloud/CloudMessaging.h"
 #include "sdk/cloud/CloudOptions.h"
 #include "services/backend/OvraConfig.h"
+#include "services/cloud/FirebaseService.h"
+#include "services/remoteconfig/FRemoteConfig.h"
 #include "services/remoteconfig/FirebaseUtil.h"
 #include "tests/services/backend/BackendFixture.h"
 
@@ -200,6 +202,35 @@ TEST_F(CloudBootstrapTest, AnOpenedPushIsReportedWithTheLastServerParams) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["eventType"], "DeviceOpen");
     EXPECT_EQ(events[0]["serverParams"], R"({"taskName":"Evening"})");
+}
+
+TEST_F(CloudBootstrapTest, TheInstanceFormRunsTheSameStartUpOnItsOwnParts) {
+    enginetest::LogCapture log;
+    bool called = false;
+    auto* service = ZorviFramework::FirebaseService::Instance();
+    service->StartService([&] { called = true; });
+    RunSeconds(2);
+    EXPECT_TRUE(called);
+    EXPECT_EQ(service->DependencyStatus, cloud::DependencyStatus::Available);
+    ASSERT_NE(service->authService(), nullptr);
+    EXPECT_TRUE(service->authService()->CurrentUser().has_value());
+    EXPECT_TRUE(service->messageService()->initialized());
+    EXPECT_FALSE(OvraConfig::OVRA_PUSH_TOKEN().empty());
+    EXPECT_NE(OvraConfig::OVRA_FIREBASE_TOKEN(), OvraConfig::OVRA_PUSH_TOKEN());
+    EXPECT_TRUE(ZorviFramework::FRemoteConfig::Instance().isFetchRemoteConfigSuccess());
+    // The static form's own state is untouched.
+    EXPECT_FALSE(FirebaseUtil::IsMessageInitialized());
+    EXPECT_FALSE(FirebaseUtil::IsFetchRemoteConfigSuccess());
+
+    // An unavailable check is written to the console and calls nothing.
+    cloud::Configure({2, "", ""});
+    called = false;
+    service->StartService([&] { called = true; });
+    RunSeconds(0.5);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(log.Count(LogType::Error,
+                        {"Could not resolve all Firebase dependencies: UnavailableInvalid"}),
+              1);
 }
 
 }  // namespace
