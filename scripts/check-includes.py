@@ -28,8 +28,7 @@ ALLOWED = {
     "src/diagnostics": ["engine", "sdk", "src/core", "src/services", "src/storage", "src/app"],
     # The player's record names the level being played and the pour sound.
     "src/storage": ["engine", "sdk", "src/core", "src/diagnostics", "src/levels", "src/app"],
-    # The level-set update fetches through the launch's replaceable service table (the CDN
-    # loader, the settings file's content hosts).
+    # The CDN loader and the level-set update use the launch's services and the HTTP tool.
     "src/levels": ["engine", "sdk", "src/core", "src/diagnostics", "src/services", "src/storage",
                    "src/app"],
     # The remote configuration holds the liquid-surface presets of the tubes.
@@ -44,11 +43,8 @@ ALLOWED = {
     "src/app": ["engine", "sdk", "src/*"],
     "app/tintora": ["engine", "sdk", "src/*", "app/tintora/*"],
     "app/tintora/*": ["engine", "sdk", "src/*"],
-    # The publisher writes the remote level descriptor; the iOS text tool prints the native
-    # layer's table.
-    "tools/levelgen/app": ["engine", "src/core", "src/levels", "src/services"],
-    "tools/iostexts": ["engine", "src/core", "src/diagnostics", "src/services"],
-    "tools/*": ["engine", "src/core", "src/levels"],
+    # The tools read and write the game's formats with the game's own code.
+    "tools/*": ["engine", "sdk", "src/*", "tools/*"],
 }
 
 # Classes of src/ that include each other, by design. A loop found in the code must lie
@@ -62,10 +58,9 @@ ALLOWED_LOOPS = [
     # Screens that open each other.
     {"src/ui/pages/GameView", "src/ui/pages/MainView"},
     {"src/ui/pages/TipMgr", "src/ui/pages/TipView"},
-    # Remote configuration: the catalogue of keys reads the cloud's values, and the cloud start-up
-    # registers the catalogue's defaults.
+    # The remote-configuration catalogue and the cloud service's values it reads.
     {"src/services/remoteconfig/ConfigManager", "src/services/remoteconfig/FirebaseUtil"},
-    # Backend answer records that nest each other.
+    # Backend request records that name each other.
     {"src/services/backend/DeviceData", "src/services/backend/DeviceReceiveOpenPushData"},
     {"src/services/backend/FBCPM", "src/services/backend/FBCPMData",
      "src/services/backend/FBCPMInfo"},

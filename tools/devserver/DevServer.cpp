@@ -2,6 +2,8 @@
 
 #include <sys/socket.h>
 
+#include <cerrno>
+
 #include <optional>
 
 #include "devserver/Role.h"
@@ -14,6 +16,17 @@ namespace {
 // carries one request, so the fault can close it.
 thread_local int tlSocket = -1;
 thread_local std::optional<Fault> tlFault;
+thread_local bool tlLogged = false;  // the request is in the log already
+
+// The client has closed its end (or the connection broke).
+bool ClientGone() {
+    if (tlSocket < 0) {
+        return true;
+    }
+    char byte;
+    const ssize_t n = ::recv(tlSocket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
 
 void CloseConnection() {
     if (tlSocket >= 0) {
@@ -87,8 +100,16 @@ DevServer::DevServer(ServerOptions options)
     Http& http = *http_;
     ServerState& state = state_;
 
+    // Address reuse for a quick restart, but no port sharing: a second server on a taken port
+    // must fail, not split the requests with the first.
+    http.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+
     http.set_pre_routing_handler([&state](const httplib::Request& req, httplib::Response& res) {
         tlFault.reset();
+        tlLogged = false;
         if (req.path.starts_with("/admin")) {
             return httplib::Server::HandlerResponse::Unhandled;
         }
@@ -108,9 +129,15 @@ DevServer::DevServer(ServerOptions options)
                 }
                 return httplib::Server::HandlerResponse::Unhandled;
             case FaultMode::Hang: {
+                // In the log from the moment it starts hanging, without an answer (status 0),
+                // so the log's order is the order the requests came in.
+                res.status = 0;
+                state.LogRequest(req, res, tlFault);
+                tlLogged = true;
                 const unsigned generation = state.Faults().Generation();
-                state.Wait(std::chrono::hours(24),
-                           [&] { return state.Faults().Generation() == generation; });
+                state.Wait(std::chrono::hours(24), [&] {
+                    return state.Faults().Generation() == generation && !ClientGone();
+                });
                 CloseConnection();
                 return httplib::Server::HandlerResponse::Handled;
             }
@@ -128,7 +155,7 @@ DevServer::DevServer(ServerOptions options)
     // entry (written before the client can see the answer, so the log is never behind it).
     http.set_post_routing_handler([&state](const httplib::Request& req, httplib::Response& res) {
         ApplyAnswerFault(res);
-        if (!req.path.starts_with("/admin")) {
+        if (!req.path.starts_with("/admin") && !tlLogged) {
             state.LogRequest(req, res, tlFault);
         }
     });

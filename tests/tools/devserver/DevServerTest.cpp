@@ -192,11 +192,19 @@ TEST_F(DevServerTest, FaultModesBreakOnlyTheirPrefixAndEndAfterTheirCount) {
     EXPECT_EQ(client->Post("/admin/faults", "{oops", "application/json")->status, 400);
 }
 
-TEST_F(DevServerTest, HungRequestDoesNotKeepTheServerFromStopping) {
+TEST_F(DevServerTest, HungRequestIsLoggedAtOnceAndDoesNotKeepTheServerFromStopping) {
     StartServer();
     Fault(R"({"prefix":"/cdn-main/","mode":"hang"})");
     client->set_read_timeout(1, 0);
     EXPECT_FALSE(client->Get("/cdn-main/levels/7/s1.json"));
+    // The hung request is in the log at once, unanswered, ahead of what comes after it.
+    client->set_read_timeout(5, 0);
+    client->Get("/cdn-fallback/levels/7/s1.json");
+    const auto log = Json(client->Get("/admin/requests"));
+    ASSERT_EQ(log.size(), 2u) << log.dump(2);
+    EXPECT_EQ(log[0]["fault"], "hang");
+    EXPECT_EQ(log[0]["status"], 0);
+    EXPECT_EQ(log[1]["path"], "/cdn-fallback/levels/7/s1.json");
     EXPECT_EQ(server->Stop(), 0);
 }
 
@@ -251,6 +259,16 @@ TEST_F(DevServerTest, RemoteConfigIsSetThroughAdminKeptAcrossRestartsAndReset) {
     EXPECT_EQ(client->Get("/remote-config")->status, 200);
     EXPECT_TRUE(Json(client->Get("/admin/faults")).empty());
     EXPECT_EQ(Json(client->Get("/admin/requests")).size(), 1u);
+}
+
+TEST(DevServerCommandLine, ATakenPortIsNotShared) {
+    DevServerProcess first;
+    ASSERT_TRUE(first.Running()) << first.Error();
+    DevServerProcess::Options options;
+    options.extra = {"--port", std::to_string(first.Port())};
+    DevServerProcess second(options);
+    EXPECT_FALSE(second.Running());
+    EXPECT_EQ(first.Stop(), 0);
 }
 
 TEST(DevServerCommandLine, BadArgumentsOrAMissingLevelsFolderNeverStart) {

@@ -2,7 +2,6 @@
 //   /storage/v0/b/<bucket>/o/<name>?alt=media&token=T   (T must be the object's token)
 //   /cdn-main/<name>, /cdn-fallback/<name>
 #include <fstream>
-#include <sstream>
 
 #include "devserver/LevelFolder.h"
 #include "devserver/Role.h"
@@ -13,11 +12,17 @@ namespace {
 
 void SendObject(httplib::Response& res, const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    std::string bytes(ec ? 0 : size, '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        SendError(res, 500, "the object cannot be read");
+        return;
+    }
     const bool json = file.extension() == ".json";
     res.status = 200;
-    res.set_content(bytes.str(), json ? "application/json" : "application/octet-stream");
+    res.body = std::move(bytes);  // level sets can be large: moved, not copied
+    res.set_header("Content-Type", json ? "application/json" : "application/octet-stream");
 }
 
 }  // namespace
