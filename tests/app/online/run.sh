@@ -4,6 +4,11 @@
 # settings file in a fresh data folder. Header comments of a script:
 #   # expect-log: TEXT       a log line (standard error) contains TEXT
 #   # expect-no-log: TEXT    no log line contains TEXT
+#   # admin: METHOD PATH JSON  an admin request made before the script runs (after the server's
+#                            reset); @descriptor@ in JSON stands for the published set's
+#                            descriptor, e.g. {"main_levels_config_v2": @descriptor@}
+#   # same-data-as: NAME     run in the data folder script NAME left (the next launch of it;
+#                            NAME must sort before this script)
 # After the scripts, the server's request log must hold no download token.
 #   tests/app/online/run.sh [TINTORA_BINARY]
 set -uo pipefail
@@ -28,7 +33,16 @@ directive() { sed -n "s/^# $1: //p" "$2"; }
 for script in "$here"/*.txt; do
     name="$(basename "$script" .txt)"
     data="$work/$name"
+    same="$(directive same-data-as "$script")"
+    [ -n "$same" ] && data="$work/$same"
     mkdir -p "$data"
+    devserver_admin POST admin/reset '{}' >/dev/null || { echo "FAIL $name: admin/reset"; failed=1; continue; }
+    while IFS= read -r request; do
+        read -r method path body <<<"$request"
+        body="${body//@descriptor@/$(cat "$work/levels/descriptor.json")}"
+        devserver_admin "$method" "$path" "$body" >/dev/null ||
+            { echo "FAIL $name: admin $method $path"; failed=1; }
+    done < <(directive admin "$script")
     if ! XDG_DATA_HOME="$data" "$bin" --headless --script "$script" --data-dir "$data" \
         --settings "$work/settings.json" >"$data/out.txt" 2>"$data/err.txt"; then
         echo "FAIL $name"; grep -m1 '^tintora: script line' "$data/err.txt" || tail -n 5 "$data/err.txt"
