@@ -4,6 +4,7 @@
 
 #include "engine/platform/Debug.h"
 #include "services/remoteconfig/ConfigManager.h"
+#include "services/remoteconfig/FirebaseUtil.h"
 
 // The configuration kept for the run and the registered default.
 struct CdnConfig::State {
@@ -17,7 +18,9 @@ CdnConfig::State& CdnConfig::GetState() {
 }
 
 void CdnConfig::Init(const std::string& defaultValue) {
+    // Kept here too: a read while the cloud service is not up falls back to it.
     GetState().registeredDefault = defaultValue;
+    ZorviFramework::FirebaseUtil::SetDefaults({{KEY_CDN_CONFIG, defaultValue}});
 }
 
 std::optional<CdnConfig> CdnConfig::Parse(std::string_view text, std::string* error) {
