@@ -28,7 +28,9 @@ ALLOWED = {
     "src/diagnostics": ["engine", "sdk", "src/core", "src/services", "src/storage", "src/app"],
     # The player's record names the level being played and the pour sound.
     "src/storage": ["engine", "sdk", "src/core", "src/diagnostics", "src/levels", "src/app"],
-    "src/levels": ["engine", "sdk", "src/core", "src/diagnostics", "src/services", "src/storage"],
+    # The CDN loader and the level-set update use the launch's services and the HTTP tool.
+    "src/levels": ["engine", "sdk", "src/core", "src/diagnostics", "src/services", "src/storage",
+                   "src/app"],
     # The remote configuration holds the liquid-surface presets of the tubes.
     "src/services": ["engine", "sdk", "src/core", "src/diagnostics", "src/levels", "src/storage",
                      "src/puzzle"],
@@ -41,7 +43,8 @@ ALLOWED = {
     "src/app": ["engine", "sdk", "src/*"],
     "app/tintora": ["engine", "sdk", "src/*", "app/tintora/*"],
     "app/tintora/*": ["engine", "sdk", "src/*"],
-    "tools/*": ["engine", "src/core", "src/levels"],
+    # The tools read and write the game's formats with the game's own code.
+    "tools/*": ["engine", "sdk", "src/*", "tools/*"],
 }
 
 # Classes of src/ that include each other, by design. A loop found in the code must lie
@@ -55,6 +58,12 @@ ALLOWED_LOOPS = [
     # Screens that open each other.
     {"src/ui/pages/GameView", "src/ui/pages/MainView"},
     {"src/ui/pages/TipMgr", "src/ui/pages/TipView"},
+    # The remote-configuration catalogue and the cloud service's values it reads.
+    {"src/services/remoteconfig/ConfigManager", "src/services/remoteconfig/FirebaseUtil"},
+    # Backend request records that name each other.
+    {"src/services/backend/DeviceData", "src/services/backend/DeviceReceiveOpenPushData"},
+    {"src/services/backend/FBCPM", "src/services/backend/FBCPMData",
+     "src/services/backend/FBCPMInfo"},
     # The cheat console and its windows, tasks and handlers.
     {"src/diagnostics/cheat/CheatController", "src/diagnostics/cheat/CheatHandler",
      "src/diagnostics/cheat/CheatObject", "src/diagnostics/cheat/CheatTask",

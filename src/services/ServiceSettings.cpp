@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/JsonText.h"
 #include "services/remoteconfig/RemoteConfigSettings.h"
 
 namespace {
@@ -92,6 +93,16 @@ bool ServiceSettings::IsAllowedAddress(const std::string& url) {
     return scheme == "http" && (host == "localhost" || host == "[::1]" || IsLoopbackIpv4(host));
 }
 
+std::string ServiceSettings::DefaultCdnConfig() const {
+    nlohmann::ordered_json config;
+    config["replace"] = nlohmann::ordered_json::array({storagePrefix});
+    config["main"] = cdnMain;
+    config["fallback"] = cdnFallback;
+    config["retry"] = 3;
+    config["timeout"] = 90;
+    return config.dump(4);
+}
+
 ServiceSettingsRead ServiceSettings::Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -111,6 +122,11 @@ ServiceSettingsRead ServiceSettings::Read(const std::string& path) {
 ServiceSettingsRead ServiceSettings::Parse(const std::string& text) {
     ServiceSettingsRead result;
     nlohmann::json doc;
+    if (!engine::JsonDepthWithin(text)) {
+        result.error =
+            "not valid JSON (it nests deeper than " + std::to_string(engine::kJsonMaxDepth) + ")";
+        return result;
+    }
     try {
         doc = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {

@@ -10,6 +10,11 @@
 #   # restart-with: OTHER.txt        after this script, OTHER.txt runs on the same data folder
 #                                    (a second launch of the game), with its own checks;
 #                                    a script named this way does not run on its own.
+# A suite folder may hold a setup.sh, sourced (in the suite's own subshell) before its scripts
+# run: it may start what the suite needs, add flags for every script of the suite to the array
+# suite_args, define suite_finish (run after the scripts; failing fails the suite) and
+# suite_before_script (called with a script's path before its first launch; failing fails the
+# script) and stop what it started in an EXIT trap. BUILD_DIR is the build folder of TINTORA_BINARY.
 #   tests/e2e/run.sh [TINTORA_BINARY] [SCREENSHOT_DIR] [SUITE...]
 # Screenshots go to SCREENSHOT_DIR/<suite>/<script> when a folder is given; every suite runs
 # unless some are named. Exit status 0 when every script held.
@@ -22,6 +27,7 @@ suites=("$@")
 if [[ ${#suites[@]} == 0 ]]; then
     for dir in "$e2e"/*/; do suites+=("$(basename "$dir")"); done
 fi
+build_dir="$(cd "$(dirname "$bin")/../.." && pwd)"
 failed=0
 
 # The values of a header directive in a script, one a line.
@@ -40,7 +46,7 @@ run_one() {
         extra+=("${words[@]}")
     done < <(directive args "$script")
     local args=(--headless --script "$script" --data-dir "$data"
-        --screenshots "${shots:-$data/shots}/$suite/$label" "${extra[@]}")
+        --screenshots "${shots:-$data/shots}/$suite/$label" "${suite_args[@]}" "${extra[@]}")
     if ! XDG_DATA_HOME="$data" "$bin" "${args[@]}" >"$out" 2>"$err"; then
         echo "FAIL $label"; grep -m1 '^tintora: script line' "$err" || tail -n 5 "$err"
         return 1
@@ -65,13 +71,18 @@ run_one() {
     return $ok
 }
 
-# Runs every script of one suite folder.
+# Runs every script of one suite folder (in a subshell: its exit status is the suite's).
 run_suite() {
     local here="$e2e/$suite"
     if [[ ! -d "$here" ]]; then
-        echo "FAIL $suite: no suite folder tests/e2e/$suite"; failed=1; return
+        echo "FAIL $suite: no suite folder tests/e2e/$suite"; return 1
     fi
     echo "== $suite"
+    suite_args=()
+    if [[ -f "$here/setup.sh" ]]; then
+        # shellcheck source=/dev/null
+        BUILD_DIR="$build_dir" . "$here/setup.sh" || { echo "FAIL $suite: setup"; return 1; }
+    fi
     # Scripts that are the second launch of another one.
     declare -A second=()
     for script in "$here"/*.txt; do
@@ -85,7 +96,10 @@ run_suite() {
         data="$(mktemp -d)"
         label="$name"
         ok=1
-        run_one "$script" "$data" "$label" || ok=0
+        if declare -F suite_before_script >/dev/null; then
+            suite_before_script "$script" || { echo "FAIL $label: before the script"; ok=0; }
+        fi
+        [[ $ok == 1 ]] && { run_one "$script" "$data" "$label" || ok=0; }
         if [[ $ok == 1 ]]; then
             while IFS= read -r other; do
                 if [[ ! -f "$here/$other" ]]; then
@@ -98,9 +112,13 @@ run_suite() {
         if [[ $ok == 1 ]]; then echo "ok   $label"; else failed=1; fi
         rm -rf "$data"
     done
+    if declare -F suite_finish >/dev/null; then
+        suite_finish || failed=1
+    fi
+    return $failed
 }
 
 for suite in "${suites[@]}"; do
-    run_suite
+    (run_suite) || failed=1
 done
 exit $failed

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/launch/LaunchServices.h"
 #include "engine/core/Engine.h"
 #include "engine/core/NullPlatform.h"
 #include "levels/CDNLoader.h"
@@ -99,6 +100,8 @@ TEST_F(CdnConfigTest, NothingReadableIsLoggedAndLeavesNoConfiguration) {
         {"not an object", "[1,2]", "[CdnConfig] Load Config Fail: "},
         {"main of the wrong kind", R"({"main": 3})", "[CdnConfig] Load Config Fail: "},
         {"replace not a list of texts", R"({"replace": [1]})", "[CdnConfig] Load Config Fail: "},
+        {"nested 100,000 deep", R"({"replace": )" + std::string(100000, '[') + "]}",
+         "[CdnConfig] Load Config Fail: not valid JSON"},
     };
     for (const Case& c : cases) {
         CdnConfig::ResetForTests();

@@ -86,8 +86,9 @@ TEST(WideLayout, OneRowAtThePortraitGapWhenItFits) {
         }
         for (int i = 0; i < c.count; ++i) {
             EXPECT_FLOAT_EQ(wide[i].y, 236.0f) << i;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_NEAR(wide[i].x - wide[i - 1].x, 130 + usualGap, 1e-3f) << i;
+            }
         }
         EXPECT_NEAR(wide.front().x + wide.back().x + 130, 0, 1e-3f) << "centred";
         EXPECT_GE(wide.front().x, -c.boardWidth / 2 + 48) << "within the margins";

@@ -107,6 +107,7 @@ TEST(ServiceSettingsParse, OddMembersWarnAndRefusedAddressesFallBack) {
 
 TEST(ServiceSettingsRead, MissingOrBrokenFilesAreErrorsNamingTheFile) {
     enginetest::TempDir dir;
+    const std::string deep = R"({"backend_url": )" + std::string(100000, '[') + "]}";
     const struct {
         const char* name;
         const char* text;  // nullptr: no file
@@ -116,6 +117,7 @@ TEST(ServiceSettingsRead, MissingOrBrokenFilesAreErrorsNamingTheFile) {
         {"broken.json", "{\"backend_url\": ", "not valid JSON"},
         {"array.json", "[]", "one JSON object"},
         {"empty.json", "", "not valid JSON"},
+        {"deep.json", deep.c_str(), "nests deeper than"},
     };
     for (const auto& c : cases) {
         const std::string path = c.text ? dir.Write(c.name, c.text) : dir.str() + "/" + c.name;
@@ -131,11 +133,32 @@ TEST(ServiceSettingsRead, MissingOrBrokenFilesAreErrorsNamingTheFile) {
     EXPECT_EQ(good.settings->file, dir.str() + "/good.json");
 }
 
+TEST(ServiceSettingsCdnConfig, DefaultTextCarriesTheAddressesInTheirOrder) {
+    ServiceSettings s;
+    s.storagePrefix = "http://127.0.0.1:9/storage/v0/b/x/o/";
+    s.cdnMain = "http://127.0.0.1:9/cdn-main/";
+    s.cdnFallback = "http://127.0.0.1:9/cdn-fallback/";
+    const std::string text = s.DefaultCdnConfig();
+    const auto j = nlohmann::json::parse(text);
+    EXPECT_EQ(j["replace"], nlohmann::json::array({s.storagePrefix}));
+    EXPECT_EQ(j["main"], s.cdnMain);
+    EXPECT_EQ(j["fallback"], s.cdnFallback);
+    EXPECT_EQ(j["retry"], 3);
+    EXPECT_EQ(j["timeout"], 90);
+    const auto at = [&](const char* member) { return text.find(std::string("\"") + member); };
+    EXPECT_LT(at("replace"), at("main"));
+    EXPECT_LT(at("main"), at("fallback"));
+    EXPECT_LT(at("fallback"), at("retry"));
+    EXPECT_LT(at("retry"), at("timeout"));
+    EXPECT_NE(text.find('\n'), std::string::npos) << "pretty-printed";
+}
+
 TEST(ServiceSettingsWiring, TheBuiltInCdnConfigTakesTheSettingsAddresses) {
     const auto read = ServiceSettings::Parse(R"({
         "storage_prefix": "http://127.0.0.1:9/storage/v0/b/tintora-levels.appspot.com/o/",
         "cdn_main": "http://127.0.0.1:9/cdn-main/", "cdn_fallback": "http://[::1]:9/cdn-b/"})");
     ASSERT_TRUE(read.settings);
+    // As the launch does: the table for these settings prepares the CDN loader.
     LaunchServices::Defaults(*read.settings).initCdnConfig();
     const auto config = nlohmann::json::parse(WaterAssetLoader::DefaultWaterCdnConfig());
     // Back to the build's hosts before anything can fail.

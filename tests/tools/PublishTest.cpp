@@ -15,8 +15,8 @@
 #include "devserver/LevelFolder.h"
 #include "levelgen/LevelFiles.h"
 #include "levelgen/Publish.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/DevServerProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace levelgen {
 namespace {

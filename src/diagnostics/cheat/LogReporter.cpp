@@ -4,24 +4,11 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
-#include <regex>
 
 #include "engine/debuggui/DebugGui.h"
 #include "engine/platform/Clipboard.h"
 
 namespace {
-
-// A query's token value never reaches the viewer.
-std::string WithoutTokens(std::string_view message) {
-    const auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
-    std::string folded(message);
-    std::transform(folded.begin(), folded.end(), folded.begin(), lower);
-    if (folded.find("token=") == std::string::npos) {
-        return std::string(message);  // the common case stays cheap
-    }
-    static const std::regex token(R"((\btoken=)[^&\s"']*)", std::regex::icase);
-    return std::regex_replace(std::string(message), token, "$1<redacted>");
-}
 
 const char* LevelName(engine::LogType type) {
     switch (type) {
@@ -57,7 +44,8 @@ void LogReporter::OnDestroy() {
 }
 
 void LogReporter::Take(engine::LogType type, std::string_view message) {
-    Line line{type, WithoutTokens(message)};
+    // Lines come through the engine log, which has already redacted every token.
+    Line line{type, std::string(message)};
     std::lock_guard lock(_mutex);
     _lines.push_back(std::move(line));
     while (_lines.size() > kMaxLines) {

@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "devserver/LevelFolder.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/DevServerProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

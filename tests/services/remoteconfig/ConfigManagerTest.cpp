@@ -113,6 +113,27 @@ TEST_F(ConfigManagerTest, TheLevelSetDescriptorDefaultPointsAtTheLevelIndex) {
     }
 }
 
+// The level-set descriptor's address carries the storage token: its reads are logged, the
+// token never is.
+TEST_F(ConfigManagerTest, ReadingTheLevelSetDescriptorNeverLogsItsToken) {
+    const std::string value = ConfigManager::LevelsConfigValue;
+    const std::string token = value.substr(value.find("token=") + 6, 36);
+    for (const bool remote : {false, true}) {
+        SCOPED_TRACE(remote ? "held by the service" : "the default");
+        if (remote) {
+            Remote({{ConfigManager::LevelsConfigKey, value}});
+        }
+        LogCapture log;
+        EXPECT_EQ(ConfigManager::GetRemoteStringValue(ConfigManager::LevelsConfigKey, value),
+                  value);
+        EXPECT_EQ(
+            log.Count(engine::LogType::Log, {ConfigManager::LevelsConfigKey, "token=<redacted>"}),
+            1u)
+            << log.All();
+        EXPECT_EQ(log.All().find(token), std::string::npos) << log.All();
+    }
+}
+
 TEST_F(ConfigManagerTest, ARemoteRecordTakesOnlyTheMembersItHolds) {
     Remote({{"iads_config", R"({"win_count":3})"}});
     EXPECT_EQ(ConfigManager::Iads(), (IadsConfig{3, false, false}));
