@@ -5,6 +5,7 @@
 // default is registered.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -32,7 +33,8 @@ class WaterAssetLoader {
     // The built-in "cdn_config": pretty-printed, members "replace", "main", "fallback",
     // "retry" (3) and "timeout" (90) in that order.
     static std::string DefaultWaterCdnConfig();
-    // Replaces the storage prefix and the two CDN bases of the built-in default for this run.
+    // Replaces the storage prefix and the two CDN bases of the built-in default for this run
+    // (otherwise they are those of LaunchServices::Current().settings).
     static void SetDefaultHosts(std::string storagePrefix, std::string main, std::string fallback);
 
     // The loader, or null before Init (and after its object was destroyed).
@@ -44,6 +46,6 @@ class WaterAssetLoader {
         std::string main = RemoteConfigSettings::CdnMain;
         std::string fallback = RemoteConfigSettings::CdnFallback;
     };
-    static Hosts& DefaultHosts();
+    static std::optional<Hosts>& HostOverride();
     static engine::Handle<CDNLoader>& LoaderHandle();
 };
