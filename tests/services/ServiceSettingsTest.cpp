@@ -158,11 +158,11 @@ TEST(ServiceSettingsWiring, TheBuiltInCdnConfigTakesTheSettingsAddresses) {
         "storage_prefix": "http://127.0.0.1:9/storage/v0/b/tintora-levels.appspot.com/o/",
         "cdn_main": "http://127.0.0.1:9/cdn-main/", "cdn_fallback": "http://[::1]:9/cdn-b/"})");
     ASSERT_TRUE(read.settings);
-    // As the executable's start does: the table for these settings becomes the current one.
-    LaunchServices::Install(LaunchServices::Defaults(*read.settings));
+    // As the launch does: the table for these settings prepares the CDN loader.
+    LaunchServices::Defaults(*read.settings).initCdnConfig();
     const auto config = nlohmann::json::parse(WaterAssetLoader::DefaultWaterCdnConfig());
-    // Back to the build's table before anything can fail.
-    LaunchServices::Install(LaunchServices::Defaults());
+    // Back to the build's hosts before anything can fail.
+    LaunchServices::Defaults().initCdnConfig();
     EXPECT_EQ(
         config["replace"],
         nlohmann::json::array({"http://127.0.0.1:9/storage/v0/b/tintora-levels.appspot.com/o/"}));
