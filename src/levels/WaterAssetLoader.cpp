@@ -5,7 +5,6 @@
 #include <exception>
 #include <utility>
 
-#include "app/launch/LaunchServices.h"
 #include "engine/platform/Debug.h"
 #include "levels/CDNLoader.h"
 #include "levels/CdnConfig.h"
@@ -29,26 +28,18 @@ void WaterAssetLoader::InitCDNConfig() {
     CdnConfig::Init(DefaultWaterCdnConfig());
 }
 
-std::optional<WaterAssetLoader::Hosts>& WaterAssetLoader::HostOverride() {
-    static std::optional<Hosts> hosts;
+WaterAssetLoader::Hosts& WaterAssetLoader::DefaultHosts() {
+    static Hosts hosts;
     return hosts;
 }
 
 void WaterAssetLoader::SetDefaultHosts(std::string storagePrefix, std::string main,
                                        std::string fallback) {
-    HostOverride() = Hosts{std::move(storagePrefix), std::move(main), std::move(fallback)};
+    DefaultHosts() = Hosts{std::move(storagePrefix), std::move(main), std::move(fallback)};
 }
 
 std::string WaterAssetLoader::DefaultWaterCdnConfig() {
-    // The hosts set for this run, else those of the service settings in use (the settings file
-    // or the build's).
-    Hosts hosts;
-    if (HostOverride()) {
-        hosts = *HostOverride();
-    } else {
-        const ServiceSettings& settings = LaunchServices::Current().settings;
-        hosts = Hosts{settings.storagePrefix, settings.cdnMain, settings.cdnFallback};
-    }
+    const Hosts& hosts = DefaultHosts();
     // An ordered object keeps the members in the order of the format.
     nlohmann::ordered_json config;
     config["replace"] = nlohmann::ordered_json::array({hosts.storagePrefix});

@@ -5,7 +5,6 @@
 // default is registered.
 
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -33,8 +32,7 @@ class WaterAssetLoader {
     // The built-in "cdn_config": pretty-printed, members "replace", "main", "fallback",
     // "retry" (3) and "timeout" (90) in that order.
     static std::string DefaultWaterCdnConfig();
-    // Replaces the storage prefix and the two CDN bases of the built-in default for this run
-    // (otherwise they are those of LaunchServices::Current().settings).
+    // Replaces the storage prefix and the two CDN bases of the built-in default for this run.
     static void SetDefaultHosts(std::string storagePrefix, std::string main, std::string fallback);
 
     // The loader, or null before Init (and after its object was destroyed).
@@ -46,6 +44,6 @@ class WaterAssetLoader {
         std::string main = RemoteConfigSettings::CdnMain;
         std::string fallback = RemoteConfigSettings::CdnFallback;
     };
-    static std::optional<Hosts>& HostOverride();
+    static Hosts& DefaultHosts();
     static engine::Handle<CDNLoader>& LoaderHandle();
 };
