@@ -13,6 +13,7 @@
 #include "engine/platform/Application.h"
 #include "puzzle/PuzzleComponents.h"
 #include "puzzle/host/PuzzleHost.h"
+#include "services/ad/AdRunnerHooks.h"
 #include "ui/components/UIFrameworkComponents.h"
 #include "ui/pages/PageComponents.h"
 
@@ -60,6 +61,7 @@ void GameStartup::RegisterRunner(engine::ScriptRegistry& registry) {
     using Json = engine::ScriptRegistry::Json;
     // The puzzle's commands and state keys find the game screen's level controller.
     PuzzleHost::RegisterRunner(registry);
+    AdRunnerHooks::Register(registry);
     static bool listening = false;
     if (!listening) {
         listening = true;
@@ -90,6 +92,7 @@ void GameStartup::RegisterRunner(engine::ScriptRegistry& registry) {
             // pinned to the answer, so that "on" holds on a machine without a network too.
             engine::ApplicationConfig config = engine::Application::config();
             config.offline = !reachable;
+            config.reachable = reachable;
             engine::Application::Configure(config);
             LaunchServices::Current().isInternetReachable = [reachable] { return reachable; };
             return true;

@@ -4,32 +4,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "sdk/localization/LocalizationManager.h"
-#include "services/ad/ADService.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "storage/PlayerGlobalData.h"
 #include "ui/framework/PageMgr.h"
 #include "ui/pages/CommentManager.h"
 #include "ui/pages/ResultView.h"
 
-namespace {
-
-// The interstitial rule, through the catalogue when it offers it.
-template <class C>
-void ShowInsertAdVia(const std::string& category) {
-    if constexpr (requires { C::ShowInsertAd(category); }) {
-        C::ShowInsertAd(category);
-    } else {
-        auto& ads = ZorviFramework::AD::ADService::Instance();
-        if (ads.IsInitialized() && PlayerGlobalData::Instance().Level() > C::Iads().win_count) {
-            ads.ShowInterstitialAD(category, nullptr);
-        }
-    }
-}
-
-}  // namespace
-
 void PuzzleServices::ShowInsertAd(const std::string& category) {
-    ShowInsertAdVia<ConfigManager>(category);
+    ConfigManager::ShowInsertAd(category);
 }
 
 void PuzzleServices::ShowResultView() {

@@ -211,6 +211,81 @@ void Analytics::OnRatingNowBtnClick(int score) {
     LogEvent(EventRateNowClick, Extras{{"score", int32_t{score}}});
 }
 
+// ---- ad events ---------------------------------------------------------------------------------
+
+namespace {
+
+Analytics::Extras Unit(const std::string& adUnitId) {
+    return {{Analytics::StdItemName, adUnitId}};
+}
+
+Analytics::Extras CategoryAndUnit(const std::string& adCategory, const std::string& adUnitId) {
+    return {{Analytics::StdItemCategory, adCategory}, {Analytics::StdItemName, adUnitId}};
+}
+
+}  // namespace
+
+void Analytics::ADIadsLoad(const std::string& adUnitId) {
+    LogEvent(EventIadsLoad, Unit(adUnitId));
+}
+void Analytics::ADIadsLoaded(const std::string& adUnitId, float time) {
+    LogEvent(EventIadsLoaded, Extras{{StdItemName, adUnitId}, {ParamDuration, time}});
+}
+void Analytics::ADIadsFailed(const std::string& adUnitId, int32_t errorCode) {
+    LogEvent(EventIadsFailed, Extras{{StdItemName, adUnitId}, {ParamErrorCode, errorCode}});
+}
+void Analytics::ADIadsFailed(const std::string& adUnitId, const std::string& errorCode) {
+    LogEvent(EventIadsFailed, Extras{{StdItemName, adUnitId}, {ParamErrorCode, errorCode}});
+}
+void Analytics::ADIadsImp(const std::string& adCategory, const std::string& adUnitId) {
+    LogEvent(EventIadsImp, CategoryAndUnit(adCategory, adUnitId));
+}
+void Analytics::ADIadsClick(const std::string& adCategory, const std::string& adUnitId) {
+    LogEvent(EventIadsClick, CategoryAndUnit(adCategory, adUnitId));
+}
+void Analytics::ADIadsClose(const std::string& adUnitId) {
+    LogEvent(EventIadsClose, Unit(adUnitId));
+}
+void Analytics::ADRadsLoad(const std::string& adUnitId) {
+    LogEvent(EventRadsLoad, Unit(adUnitId));
+}
+void Analytics::ADRadsLoaded(const std::string& adUnitId, float time) {
+    LogEvent(EventRadsLoaded, Extras{{StdItemName, adUnitId}, {ParamDuration, time}});
+}
+void Analytics::ADRadsFailed(const std::string& adUnitId, int32_t errorCode) {
+    LogEvent(EventRadsFailed, Extras{{StdItemName, adUnitId}, {ParamErrorCode, errorCode}});
+}
+void Analytics::ADRadsFailed(const std::string& adUnitId, const std::string& errorCode) {
+    LogEvent(EventRadsFailed, Extras{{StdItemName, adUnitId}, {ParamErrorCode, errorCode}});
+}
+void Analytics::ADRadsImp(const std::string& adCategory, const std::string& adUnitId) {
+    LogEvent(EventRadsImp, CategoryAndUnit(adCategory, adUnitId));
+}
+void Analytics::ADRadsClick(const std::string& adCategory, const std::string& adUnitId) {
+    LogEvent(EventRadsClick, CategoryAndUnit(adCategory, adUnitId));
+}
+void Analytics::ADRadsClose(const std::string& adUnitId) {
+    LogEvent(EventRadsClose, Unit(adUnitId));
+}
+void Analytics::ADRadsRewarded(const std::string& adCategory, const std::string& adUnitId) {
+    LogEvent(EventRadsRewarded, CategoryAndUnit(adCategory, adUnitId));
+}
+void Analytics::ADBadsClick(const std::string& adUnitId) {
+    LogEvent(EventBadsClick, Unit(adUnitId));
+}
+
+void Analytics::TaichADRev001Value(double value) {
+    LogEvent(EventTchAdRev001Impression, Extras{{StdAdPlatform, std::string("MoPub")},
+                                                {StdCurrency, std::string("USD")},
+                                                {StdValue, value}});
+    // The social service's purchase event goes out without the gate of LogEvent.
+    Record({"fb_mobile_purchase",
+            {{"_valueToSum", static_cast<float>(value)},
+             {"fb_currency", std::string("USD")},
+             {"fb_content_type", std::string("ads")}},
+            {false, true, false}});
+}
+
 void Analytics::SetLevelInfoSource(LevelInfoSource source) {
     State().levelInfo = source;
 }

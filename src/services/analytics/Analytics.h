@@ -74,6 +74,31 @@ class Analytics {
     static constexpr const char* EventShareClick = "share";
     static constexpr const char* EventShareSuccessed = "share_successed";
     static constexpr const char* EventShareFailed = "share_failed";
+    static constexpr const char* EventBadsClick = "bads_clk";
+    static constexpr const char* EventIadsLoad = "iads_load";
+    static constexpr const char* EventIadsLoaded = "iads_loaded";
+    static constexpr const char* EventIadsFailed = "iads_failed";
+    static constexpr const char* EventIadsImp = "iads_imp";
+    static constexpr const char* EventIadsClick = "iads_clk";
+    static constexpr const char* EventIadsClose = "iads_close";
+    static constexpr const char* EventRadsLoad = "rads_load";
+    static constexpr const char* EventRadsLoaded = "rads_loaded";
+    static constexpr const char* EventRadsFailed = "rads_failed";
+    static constexpr const char* EventRadsImp = "rads_imp";
+    static constexpr const char* EventRadsRewarded = "rads_rewarded";
+    static constexpr const char* EventRadsClick = "rads_clk";
+    static constexpr const char* EventRadsClose = "rads_close";
+    static constexpr const char* EventTchAdRev001Impression = "tch_ad_rev_roas_001";
+    static constexpr const char* ParamResult = "result";
+    static constexpr const char* ParamStep = "step";
+    static constexpr const char* ParamDuration = "duration";
+    static constexpr const char* ParamErrorCode = "error_code";
+    // The analytics service's own names ("std" names).
+    static constexpr const char* StdItemName = "item_name";
+    static constexpr const char* StdItemCategory = "item_category";
+    static constexpr const char* StdAdPlatform = "ad_platform";
+    static constexpr const char* StdCurrency = "currency";
+    static constexpr const char* StdValue = "value";
 
     // Set-up and state.
     static void InitAnalytics();
@@ -117,6 +142,26 @@ class Analytics {
     static void OnContactBtnClick();
     static void OnRatingImpBtnClick();
     static void OnRatingNowBtnClick(int score);
+
+    // Ad events.
+    static void ADIadsLoad(const std::string& adUnitId);
+    static void ADIadsLoaded(const std::string& adUnitId, float time);
+    static void ADIadsFailed(const std::string& adUnitId, int32_t errorCode);
+    static void ADIadsFailed(const std::string& adUnitId, const std::string& errorCode);
+    static void ADIadsImp(const std::string& adCategory, const std::string& adUnitId);
+    static void ADIadsClick(const std::string& adCategory, const std::string& adUnitId);
+    static void ADIadsClose(const std::string& adUnitId);
+    static void ADRadsLoad(const std::string& adUnitId);
+    static void ADRadsLoaded(const std::string& adUnitId, float time);
+    static void ADRadsFailed(const std::string& adUnitId, int32_t errorCode);
+    static void ADRadsFailed(const std::string& adUnitId, const std::string& errorCode);
+    static void ADRadsImp(const std::string& adCategory, const std::string& adUnitId);
+    static void ADRadsClick(const std::string& adCategory, const std::string& adUnitId);
+    static void ADRadsClose(const std::string& adUnitId);
+    static void ADRadsRewarded(const std::string& adCategory, const std::string& adUnitId);
+    static void ADBadsClick(const std::string& adUnitId);
+    // The accumulated ad revenue reached its threshold.
+    static void TaichADRev001Value(double value);
 
     // Where the current level and puzzle id come from for button events.
     struct LevelInfo {

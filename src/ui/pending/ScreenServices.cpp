@@ -7,20 +7,10 @@
 #include "app/launch/LoadingMgr.h"
 #include "diagnostics/Debuger.h"
 #include "engine/platform/Application.h"
-#include "services/ad/ADService.h"
 #include "services/pending/PendingServices.h"
 #include "services/remoteconfig/ConfigManager.h"
 
 namespace {
-
-template <class C>
-void ShowBannerVia() {
-    if constexpr (requires { C::ShowBannerAd(); }) {
-        C::ShowBannerAd();
-    } else {
-        ZorviFramework::AD::ADService::Instance().DisplayBanner();
-    }
-}
 
 // The region part of a locale name: "en_US.UTF-8" -> "US".
 std::string RegionOf(const char* locale) {
@@ -42,7 +32,7 @@ std::string RegionOf(const char* locale) {
 }  // namespace
 
 void ScreenServices::ShowBannerAd() {
-    ShowBannerVia<ConfigManager>();
+    ConfigManager::ShowBannerAd();
 }
 
 bool ScreenServices::IsDebugBuild() {

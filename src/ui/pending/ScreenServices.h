@@ -11,8 +11,7 @@ class ScreenServices {
   public:
     ScreenServices() = delete;
 
-    // ConfigManager::ShowBannerAd(). Until the catalogue offers it: ask the ad service to
-    // display its banner.
+    // ConfigManager::ShowBannerAd(): the banner rule of the remote configuration.
     static void ShowBannerAd();
     // PlatformUtil::IsDebug(): a build without NDEBUG.
     static bool IsDebugBuild();
