@@ -19,10 +19,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIComponents.h"
 #include "engine/ui/UIRenderSystem.h"
+#include "hooks/PuzzleHost.h"
 #include "levels/LocalConfigMgr.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/TubeController.h"
-#include "puzzle/host/PuzzleHost.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "storage/PlayerGlobalData.h"
 #include "ui/framework/PageMgr.h"
@@ -53,7 +53,7 @@ struct World {
         engine->SetFixedDeltaTime(1.0 / 60);
         render = static_cast<engine::UIRenderSystem*>(
             engine->AddSystem(std::make_unique<engine::UIRenderSystem>(*engine)));
-        host = PuzzleHost::Create(nullptr);
+        host = PuzzleHost::Create();
         engine->Tick();
     }
     ~World() {

@@ -5,8 +5,9 @@
 #include "TestScene.h"
 #include "app/launch/GameStartup.h"
 #include "engine/platform/Application.h"
+#include "hooks/GameHooks.h"
+#include "hooks/PuzzleHost.h"
 #include "puzzle/GameManager.h"
-#include "puzzle/host/PuzzleHost.h"
 
 bool StartGame(engine::Engine& engine, engine::ScriptRegistry& registry,
                const RunnerOptions& options) {
@@ -20,7 +21,9 @@ bool StartGame(engine::Engine& engine, engine::ScriptRegistry& registry,
         BuildTestScene(engine, registry);
         return true;
     }
-    if (!GameStartup::LoadFirstScene(&registry)) {
+    // Registered first, so that the runner hears every publication.
+    RegisterGameHooks(registry);
+    if (!GameStartup::LoadFirstScene()) {
         return false;
     }
     if (options.autoplay > 0) {

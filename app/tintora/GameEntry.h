@@ -4,7 +4,7 @@
 // then the first scene is loaded, whose launch component runs the launch sequence (or, with
 // --test-scene, the engine test scene of TestScene.h is built instead).
 #include "RunnerOptions.h"
-#include "engine/backend/headless/ScriptRegistry.h"
+#include "engine/script/ScriptRegistry.h"
 
 namespace engine {
 class Engine;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/headless/ScriptRegistry.h"
 #include "engine/core/Platform.h"
+#include "engine/script/ScriptRegistry.h"
 
 namespace engine {
 class Engine;

@@ -24,6 +24,14 @@ class Platform {
     virtual int ScreenWidth() const = 0;
     virtual int ScreenHeight() const = 0;
     virtual bool Headless() const = 0;
+
+    // The system clipboard. Without a window system the platform keeps the text itself, so
+    // a copy can still be read back (headless runs, tests).
+    virtual void SetClipboardText(const std::string& text) { clipboard_ = text; }
+    virtual std::string ClipboardText() const { return clipboard_; }
+
+  private:
+    std::string clipboard_;
 };
 
 }  // namespace engine

@@ -11,12 +11,12 @@
 
 #include "engine/backend/FontLibrary.h"
 #include "engine/backend/Renderer.h"
-#include "engine/backend/headless/ScriptRegistry.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/debuggui/ImGuiSdlRenderer.h"
 #include "engine/platform/Debug.h"
+#include "engine/script/ScriptRegistry.h"
 #include "engine/ui/UIRenderSystem.h"
 
 namespace engine {

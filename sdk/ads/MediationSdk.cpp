@@ -374,6 +374,11 @@ void MediationSdk::TickBanner(double seconds) {
     }
 }
 
+void MediationSdk::ShowMediationDebugger() {
+    debuggerOpen_ = true;
+    EnsureOverlay();
+}
+
 // ---- time --------------------------------------------------------------------------------------
 
 void MediationSdk::Tick(double seconds) {

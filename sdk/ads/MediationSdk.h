@@ -140,7 +140,7 @@ class MediationSdk {
     bool ClickBanner();
 
     // ---- mediation debugger ---------------------------------------------------------------
-    void ShowMediationDebugger() { debuggerOpen_ = true; }
+    void ShowMediationDebugger();
     void HideMediationDebugger() { debuggerOpen_ = false; }
     bool IsMediationDebuggerOpen() const { return debuggerOpen_; }
     // The debugger's text: the SDK's state and every ad unit's.

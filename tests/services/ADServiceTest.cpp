@@ -17,7 +17,6 @@ namespace adtest {
 namespace {
 
 const char* kRewarded = "tnt-and-reward-3e7b";
-const char* kInter = "tnt-and-inter-8c2d";
 
 }  // namespace
 
@@ -330,28 +329,6 @@ TEST_F(ADServiceTest, EveryRevenueReportGoesToAttributionAndBadAmountsNowhere) {
     EXPECT_DOUBLE_EQ(lines[linesBefore]["revenue"].get<double>(), 0.002);
     EXPECT_EQ(lines[linesBefore]["unit"], kRewarded);
     EXPECT_EQ(Sent("tch_ad_rev_roas_001"), 0);
-}
-
-// ---- cheat console
-// -------------------------------------------------------------------------------
-
-TEST_F(ADServiceTest, CheatTasksShowTheUnitIdsAndOpenTheDebugger) {
-    std::vector<ADService::CheatTask> tasks;
-    ADService::CheatInit([&](ADService::CheatTask task) { tasks.push_back(std::move(task)); });
-    ASSERT_EQ(tasks.size(), 4u);
-    EXPECT_EQ(tasks[0].name, "Banner ID");
-    EXPECT_EQ(tasks[0].label, "tnt-and-banner-5a1f");
-    EXPECT_EQ(tasks[1].name, "Inter ID");
-    EXPECT_EQ(tasks[1].label, kInter);
-    EXPECT_EQ(tasks[2].name, "Reward ID");
-    EXPECT_EQ(tasks[2].label, kRewarded);
-    EXPECT_EQ(tasks[3].name, "广告");
-    EXPECT_EQ(tasks[3].button, "广告调试模式");
-    for (const auto& task : tasks)
-        EXPECT_EQ(task.category, "AD");
-    ASSERT_TRUE(tasks[3].onClick);
-    tasks[3].onClick();
-    EXPECT_TRUE(Sdk().IsMediationDebuggerOpen());
 }
 
 }  // namespace adtest

@@ -158,3 +158,22 @@ void SdlPlatform::Present() {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+void SdlPlatform::SetClipboardText(const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+        backend_log::Warning(std::string("clipboard: ") + SDL_GetError());
+    }
+}
+
+std::string SdlPlatform::ClipboardText() const {
+    std::string text;
+    if (char* raw = SDL_GetClipboardText()) {
+        text = raw;
+        SDL_free(raw);
+    }
+    return text;
+}
+
+}  // namespace engine

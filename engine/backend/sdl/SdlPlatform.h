@@ -28,6 +28,8 @@ class SdlPlatform : public Platform {
     int ScreenWidth() const override;
     int ScreenHeight() const override;
     bool Headless() const override { return false; }
+    void SetClipboardText(const std::string& text) override;
+    std::string ClipboardText() const override;
 
     Renderer& renderer() { return *renderer_; }
     void Present();

@@ -1,19 +1,8 @@
 #pragma once
 // How the executable starts the game: every game component type is registered for the
 // templates, then the first scene ("Scenes/Launch") is loaded, whose launch component runs the
-// launch sequence at once.
-//
-// With a runner registry it also teaches the headless runner the puzzle (PuzzleHost: tap_tube,
-// autoplay, the level's state keys ...) and the launch:
-//   state key "launch": {"scene", "steps" (the launch steps done, in order),
-//     "isOpenNetworkStateCheck", "curDurationTime", "checkCallbackState", "hasLevelUpdated",
-//     "networkValid" / "remoteConfigActived" (how often each event was published)};
-//   command "network on|off": from then on the launch's reachability checks find the internet
-//     reachable / unreachable (and the engine's --offline fact follows).
-
-namespace engine {
-class ScriptRegistry;
-}
+// launch sequence at once. What the headless runner learns of the game is registered by the
+// executable (app/tintora/hooks/) before this is called.
 
 class GameStartup {
   public:
@@ -25,7 +14,5 @@ class GameStartup {
     static void RegisterGameComponents();
 
     // False (logged) when the first scene cannot be loaded.
-    static bool LoadFirstScene(engine::ScriptRegistry* registry);
-
-    static void RegisterRunner(engine::ScriptRegistry& registry);
+    static bool LoadFirstScene();
 };

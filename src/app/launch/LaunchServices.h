@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/platform/Application.h"
 #include "storage/LanguageType.h"
@@ -52,10 +53,13 @@ struct LaunchServices {
     std::function<int()> gateLevel;    // remote "gate_level", default 100
     Callback checkIsNeedUpdate;        // LocalConfigMgr.CheckIsNeedUpdate
 
-    // The table of this build.
+    // The table of this build (app/launch/ServiceWiring.cpp).
     static LaunchServices Defaults();
 
     // The table in use: the defaults until Install replaces it.
-    static LaunchServices& Current();
-    static void Install(LaunchServices services);
+    static LaunchServices& Current() {
+        static LaunchServices current = Defaults();
+        return current;
+    }
+    static void Install(LaunchServices services) { Current() = std::move(services); }
 };

@@ -481,16 +481,10 @@ double ADService::CalcTaichi001Value(double revenue) {
     return sum;
 }
 
-// ---- cheat console
-// -------------------------------------------------------------------------------
+// ---- cheat console -----------------------------------------------------------------------------
 
-void ADService::CheatInit(const std::function<void(CheatTask)>& addTask) {
-    if (!addTask)
-        return;
-    addTask({Category, "Banner ID", BannerID(), "", nullptr});
-    addTask({Category, "Inter ID", InterstitialID(), "", nullptr});
-    addTask({Category, "Reward ID", RewardedVideoID(), "", nullptr});
-    addTask({Category, "广告", "", "广告调试模式", [] { Sdk().ShowMediationDebugger(); }});
+void ADService::ShowMediationDebugger() {
+    Sdk().ShowMediationDebugger();
 }
 
 }  // namespace ZorviFramework::AD

@@ -19,6 +19,8 @@
 #include "sdk/ads/AdTypes.h"
 #include "services/MonoSingleton.h"
 
+class CheatController;
+
 namespace ZorviFramework::AD {
 
 class ADService : public ZorviFramework::MonoSingleton<ADService> {
@@ -54,16 +56,11 @@ class ADService : public ZorviFramework::MonoSingleton<ADService> {
     // Adds `revenue` to the stored sum and reports it once it reaches the threshold.
     static double CalcTaichi001Value(double revenue);
 
-    // One entry of the cheat console's main window.
-    struct CheatTask {
-        std::string category;
-        std::string name;
-        std::string label;              // text shown beside the name
-        std::string button;             // caption of its button (none when empty)
-        std::function<void()> onClick;  // what the button does
-    };
-    // Adds the ad entries to the cheat console through `addTask`.
-    static void CheatInit(const std::function<void(CheatTask)>& addTask);
+    // Adds the "AD" tasks to the cheat console: the three ad-unit ids and the mediation
+    // debugger.
+    static void CheatInit(CheatController& manager);
+    // Opens the mediation SDK's debugger.
+    void ShowMediationDebugger();
 
     // Unit ids of the settings asset (Android ids on every platform).
     static std::string BannerID();

@@ -72,14 +72,6 @@ void FBService::StartService() {
     NotAvailable("FBService.StartService");
 }
 
-void CheatController::InitCheatLogReporter() {
-    NotAvailable("CheatController.InitCheatLogReporter");
-}
-
-void CheatController::Initialize() {
-    NotAvailable("CheatController.Initialize");
-}
-
 void Share::SubscribeDynamicLink() {
     NotAvailable("Share.OnDynamicLink");
 }

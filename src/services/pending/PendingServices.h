@@ -47,15 +47,6 @@ class FBService {
     static void StartService();
 };
 
-class CheatController {
-  public:
-    CheatController() = delete;
-    // The in-game log viewer.
-    static void InitCheatLogReporter();
-    // The tester's console.
-    static void Initialize();
-};
-
 class Share {
   public:
     Share() = delete;

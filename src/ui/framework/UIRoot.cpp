@@ -8,7 +8,6 @@
 #include "engine/ui/EventSystem.h"
 #include "puzzle/widgets/VekGraphicRaycaster.h"
 #include "ui/components/UIFrameworkComponents.h"
-#include "ui/framework/UIRunnerHooks.h"
 
 UIRoot* UIRoot::Instance() {
     if (!m_Instance) {
@@ -113,9 +112,8 @@ void UIRoot::InitRoot() {
     }
     engine::Object::DontDestroyOnLoad(rootObj);
 
-    // Page templates may carry the interface components; a runner sees the open pages.
+    // Page templates may carry the interface components.
     RegisterUIFrameworkComponents();
-    UIRunnerHooks::RegisterWithCurrent();
 }
 
 engine::Transform* UIRoot::LayerRoot(UIType type) const {

@@ -15,8 +15,8 @@
 #include "ui/framework/PageMgr.h"
 #include "ui/framework/UIRoot.h"
 #include "ui/pages/MainView.h"
+#include "ui/pages/ScreenServices.h"
 #include "ui/pages/TipMgr.h"
-#include "ui/pending/ScreenServices.h"
 
 using ZorviFramework::Analytics;
 using ZorviFramework::AD::ADService;

@@ -17,9 +17,9 @@
 #include "ui/framework/PageMgr.h"
 #include "ui/pages/Captions.h"
 #include "ui/pages/GameView.h"
+#include "ui/pages/ScreenServices.h"
 #include "ui/pages/SupportMail.h"
 #include "ui/pages/TipMgr.h"
-#include "ui/pending/ScreenServices.h"
 
 using ZorviFramework::Analytics;
 

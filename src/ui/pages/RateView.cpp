@@ -17,9 +17,9 @@
 #include "services/share/MailManager.h"
 #include "storage/PlayerGlobalData.h"
 #include "ui/framework/PageMgr.h"
+#include "ui/pages/ScreenServices.h"
 #include "ui/pages/StarItem.h"
 #include "ui/pages/SupportMail.h"
-#include "ui/pending/ScreenServices.h"
 
 using ZorviFramework::Analytics;
 

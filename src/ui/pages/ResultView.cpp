@@ -11,7 +11,7 @@
 #include "services/analytics/Analytics.h"
 #include "storage/PlayerGlobalData.h"
 #include "ui/pages/Captions.h"
-#include "ui/pending/ScreenServices.h"
+#include "ui/pages/ScreenServices.h"
 
 ResultView::ResultView() : UIPage(UIType::PopUp, UIMode::DoNothing, UICollider::None) {
     uiPath = "UIPrefab/ResultView";

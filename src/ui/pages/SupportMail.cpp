@@ -3,7 +3,7 @@
 #include "engine/platform/Application.h"
 #include "storage/LanguageType.h"
 #include "storage/PlayerGlobalData.h"
-#include "ui/pending/ScreenServices.h"
+#include "ui/pages/ScreenServices.h"
 
 std::string SupportMail::DiagnosticLines() {
     return DiagnosticLines(ScreenServices::BackendUserId(), engine::Application::version(),

@@ -16,7 +16,7 @@
 #include "core/EventManager.h"
 #include "engine/core/Object.h"
 #include "services/remoteconfig/FirebaseUtil.h"
-#include "ui/pending/ScreenServices.h"
+#include "ui/pages/ScreenServices.h"
 
 namespace {
 

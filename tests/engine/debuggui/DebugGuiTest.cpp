@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/backend/headless/OffscreenTarget.h"
-#include "engine/backend/headless/ScriptRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/NullPlatform.h"
+#include "engine/script/ScriptRegistry.h"
 
 namespace engine {
 namespace {

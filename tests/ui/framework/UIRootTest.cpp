@@ -6,15 +6,16 @@
 #include <vector>
 
 #include "UIFrameworkWorld.h"
-#include "engine/backend/headless/ScriptRegistry.h"
+#include "engine/script/ScriptRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "hooks/GameHooks.h"
+#include "hooks/UIRunnerHooks.h"
 #include "puzzle/widgets/VekGraphicRaycaster.h"
 #include "ui/framework/UIRoot.h"
-#include "ui/framework/UIRunnerHooks.h"
 
 class FwRootPage : public UIPage {
   public:
@@ -164,14 +165,12 @@ TEST_F(UIRootTest, JudgeTouchUIIsTrueOnlyWhileAFingerIsOnTheInterface) {
 
 TEST_F(UIRootTest, RunnerStateListsTheActivePagesInDrawingOrder) {
     WriteTemplate("Prefabs/UIPrefab/RootPage", Node("RootPage", {ImageComponent()}));
-    engine::ScriptRegistry registry;
-    UIRunnerHooks::Register(registry);
-    EXPECT_EQ(registry.State()["pages"], engine::ScriptRegistry::Json::array());
+    EXPECT_EQ(hooks::PagesState(), engine::ScriptRegistry::Json::array());
     PageMgr::ShowPage<FwRootPopup>();
     PageMgr::ShowPage<FwRootPage>();
-    EXPECT_EQ(registry.State()["pages"].dump(), R"(["FwRootPage","FwRootPopup"])");
+    EXPECT_EQ(hooks::PagesState().dump(), R"(["FwRootPage","FwRootPopup"])");
     PageMgr::GetPage<FwRootPopup>()->Hide();
-    EXPECT_EQ(registry.State()["pages"].dump(), R"(["FwRootPage"])");
+    EXPECT_EQ(hooks::PagesState().dump(), R"(["FwRootPage"])");
 }
 
 TEST_F(UIRootTest, RunnerTypeCommandTypesIntoTheFocusedFieldOnly) {
@@ -192,7 +191,7 @@ TEST_F(UIRootTest, RunnerTypeCommandTypesIntoTheFocusedFieldOnly) {
                {"children",
                 {Node("Text", {{{"type", "Text"}, {"fields", {{"raycastTarget", false}}}}})}}}}));
     engine::ScriptRegistry registry;
-    UIRunnerHooks::Register(registry);
+    RegisterGameHooks(registry);
     const auto* type = registry.FindCommand("type");
     ASSERT_NE(type, nullptr);
     PageMgr::ShowPage<FwRootPage>();
@@ -200,12 +199,12 @@ TEST_F(UIRootTest, RunnerTypeCommandTypesIntoTheFocusedFieldOnly) {
     std::string error;
     EXPECT_FALSE((*type)({"hello"}, error));
     EXPECT_NE(error.find("focus"), std::string::npos);
-    EXPECT_TRUE(registry.State()["input"].is_null());
+    EXPECT_TRUE(hooks::InputState().is_null());
 
     Tap(540, 960);
     error.clear();
     EXPECT_TRUE((*type)({"great", "game,", "thanks"}, error)) << error;
-    const auto input = registry.State()["input"];
+    const auto input = hooks::InputState();
     ASSERT_TRUE(input.is_object());
     EXPECT_EQ(input["path"], "UIRoot/NormalRoot/RootPage/Comment");
     EXPECT_EQ(input["text"], "great game, ") << "clipped to the 12-character limit";

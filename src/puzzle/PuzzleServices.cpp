@@ -1,4 +1,4 @@
-#include "puzzle/host/PuzzleServices.h"
+#include "puzzle/PuzzleServices.h"
 
 #include "app/launch/LoadingMgr.h"
 #include "engine/core/GameObject.h"

@@ -1,12 +1,8 @@
 #pragma once
 // The headless runner's hold on the level controller of the game screen (the GameManager on
-// the GameView page's object): the command `tap_tube I`, the state keys (level, puzzle_id,
-// tubes, selected, animating, counters, undo_left, can_add_tube, pages, player, settings, and
-// also won and records), a busy check for `settle`, and three helpers for scripts:
-// `autoplay N [SECONDS]` (play N levels by their stored solutions, pressing Next after each
-// win), `enter_level N` (the debug overlay's level jump) and `send_event NAME` (publish a bus
-// event without payload, e.g. "reset_undo_num", which the game screen sends after a rewarded
-// advertisement).
+// the GameView page's object): finding it, tapping one of its tubes through the event system,
+// and automatic play (`autoplay N`, `--autoplay N`, the benches). The runner's commands and
+// state keys on top of it are in PuzzleHooks.h.
 //
 // A PuzzleHost component sits beside the level controller it plays (For adds it on demand)
 // and runs automatic play there. It never creates a level controller of its own: the game
@@ -18,10 +14,6 @@
 #include "engine/core/Behaviour.h"
 #include "engine/routine/Routine.h"
 
-namespace engine {
-class ScriptRegistry;
-}
-
 class GameManager;
 
 class PuzzleHost : public engine::Behaviour {
@@ -31,9 +23,9 @@ class PuzzleHost : public engine::Behaviour {
 
     // The least launch that makes the level loop playable without the launch scene (benches):
     // loads the player's record and the level store and shows the backdrop and the game
-    // screen, unless a game screen is already up; registers the runner when a registry is
-    // given. Null when no level controller could be shown.
-    static PuzzleHost* Create(engine::ScriptRegistry* registry = nullptr);
+    // screen, unless a game screen is already up. Null when no level controller could be
+    // shown.
+    static PuzzleHost* Create();
 
     // The level controller beside this host.
     GameManager* manager() const;
@@ -50,10 +42,6 @@ class PuzzleHost : public engine::Behaviour {
     static GameManager* FindManager();
     // Taps tube i through the event system: pointer down, a frame, pointer up, a frame.
     static bool TapTube(int index, std::string& error);
-
-    // The runner's puzzle commands, state keys and busy check; each finds the level
-    // controller when it runs, so they may be registered before the game screen exists.
-    static void RegisterRunner(engine::ScriptRegistry& registry);
 
   private:
     engine::Routine AutoplayRoutine(int levels, bool quitWhenDone, float levelTimeout);

@@ -6,6 +6,7 @@
 #include "app/tables/TableMgr.h"
 #include "diagnostics/Debuger.h"
 #include "diagnostics/GameLog.h"
+#include "diagnostics/cheat/CheatController.h"
 #include "levels/LocalConfigMgr.h"
 #include "services/pending/PendingServices.h"
 #include "services/remoteconfig/ConfigManager.h"
@@ -20,7 +21,7 @@ LaunchServices LaunchServices::Defaults() {
     s.setTargetFrameRate = [](int fps) { engine::Application::SetTargetFrameRate(fps); };
     s.keepScreenOn = [] { engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep); };
     s.initGameLog = [] { ZorviFramework::GameLog::InitGameLog(); };
-    s.initCheatLogReporter = [] { pending::CheatController::InitCheatLogReporter(); };
+    s.initCheatLogReporter = [] { ::CheatController::Instance().InitCheatLogReporter(); };
     s.startSocialService = [] { pending::FBService::StartService(); };
     s.showBackgroundPage = [] { PageMgr::ShowPage<BackgroundView>(); };
     s.systemLanguage = [] { return engine::Application::systemLanguage(); };
@@ -35,7 +36,7 @@ LaunchServices LaunchServices::Defaults() {
     s.showGamePage = [] { PageMgr::ShowPage<GameView>(); };
     s.loadTables = [] { TableMgr::GetInstance().DoLoadTables(); };
     s.loadMusic = [] { SoundMgr::Instance().DoLoadMusic(); };
-    s.initCheatConsole = [] { pending::CheatController::Initialize(); };
+    s.initCheatConsole = [] { ::CheatController::Instance().Initialize(); };
     s.subscribeDynamicLink = [] { pending::Share::SubscribeDynamicLink(); };
 
     s.initAssetLoader = [] { pending::WaterAssetLoader::Init(); };
@@ -60,13 +61,4 @@ LaunchServices LaunchServices::Defaults() {
     };
     s.checkIsNeedUpdate = [] { pending::LocalConfigUpdate::CheckIsNeedUpdate(); };
     return s;
-}
-
-LaunchServices& LaunchServices::Current() {
-    static LaunchServices current = Defaults();
-    return current;
-}
-
-void LaunchServices::Install(LaunchServices services) {
-    Current() = std::move(services);
 }

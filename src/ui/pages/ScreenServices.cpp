@@ -1,4 +1,4 @@
-#include "ui/pending/ScreenServices.h"
+#include "ui/pages/ScreenServices.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -6,6 +6,7 @@
 #include "app/launch/GameDefine.h"
 #include "app/launch/LoadingMgr.h"
 #include "diagnostics/Debuger.h"
+#include "diagnostics/cheat/CheatController.h"
 #include "engine/platform/Application.h"
 #include "services/pending/PendingServices.h"
 #include "services/remoteconfig/ConfigManager.h"
@@ -70,10 +71,9 @@ std::string ScreenServices::VersionExtension() {
 }
 
 void ScreenServices::InitializeCheatConsole() {
-    pending::CheatController::Initialize();
+    ::CheatController::Instance().Initialize();
 }
 
 void ScreenServices::ShowOpenCheatBtn(bool isShow) {
-    Debuger::Log("【CheatController】",
-                 std::string("ShowOpenCheatBtn:") + (isShow ? "True" : "False"));
+    ::CheatController::Instance().ShowOpenCheatBtn(isShow);
 }

@@ -1,4 +1,4 @@
-#include "engine/backend/headless/ScriptRegistry.h"
+#include "engine/script/ScriptRegistry.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,0 +1,52 @@
+#include "hooks/GameHooks.h"
+
+#include "engine/script/ScriptRegistry.h"
+#include "hooks/AdHooks.h"
+#include "hooks/CheatHooks.h"
+#include "hooks/LaunchHooks.h"
+#include "hooks/PlayerHooks.h"
+#include "hooks/PuzzleHooks.h"
+#include "hooks/UIRunnerHooks.h"
+
+void RegisterGameHooks(engine::ScriptRegistry& registry) {
+    using namespace hooks;
+    registry.AddCommand("tap_tube", "tap_tube I", TapTube);
+    registry.AddCommand("autoplay", "autoplay N [SECONDS_PER_LEVEL]", Autoplay);
+    registry.AddCommand("enter_level", "enter_level N", EnterLevel);
+    registry.AddCommand("send_event", "send_event NAME", SendEvent);
+    registry.AddBusyCheck("tubes", TubesAnimating);
+
+    registry.AddState("level", LevelState);
+    registry.AddState("puzzle_id", PuzzleIdState);
+    registry.AddState("tubes", TubesState);
+    registry.AddState("selected", SelectedState);
+    registry.AddState("animating", AnimatingState);
+    registry.AddState("counters", CountersState);
+    registry.AddState("undo_left", UndoLeftState);
+    registry.AddState("can_add_tube", CanAddTubeState);
+    registry.AddState("records", RecordsState);
+    registry.AddState("won", WonState);
+    registry.AddState("pages", PagesState);
+    registry.AddState("player", PlayerState);
+    registry.AddState("settings", SettingsState);
+
+    ListenToLaunchEvents();
+    registry.AddState("launch", LaunchState);
+    registry.AddCommand("network", "network on|off", Network);
+
+    registry.AddState("ads", AdsState);
+    registry.AddCommand("ad_network", "ad_network KEY JSON_VALUE", AdNetwork);
+    registry.AddCommand("ad_event", "ad_event FORMAT EVENT [REVENUE]", AdEvent);
+
+    registry.AddState("input", InputState);
+    registry.AddCommand("type", "type TEXT", Type);
+    registry.AddCommand("expect_text", "expect_text PATH TEXT", ExpectText);
+    registry.AddCommand("language", "language NAME", Language);
+
+    registry.AddState("cheat", CheatState);
+    registry.AddState("log_viewer", LogViewerState);
+    registry.AddCommand("cheat", "cheat open|close", Cheat);
+    registry.AddCommand("cheat_run", "cheat_run CATEGORY|TASK[|BUTTON]", CheatRun);
+    registry.AddCommand("cheat_set", "cheat_set CATEGORY|TASK|INDEX|VALUE", CheatSet);
+    registry.AddCommand("log_viewer", "log_viewer copy|clear|filter [TEXT]", LogViewer);
+}

@@ -1,0 +1,218 @@
+#include "hooks/PuzzleHooks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "core/EventManager.h"
+#include "engine/core/Engine.h"
+#include "hooks/PuzzleHost.h"
+#include "puzzle/GameManager.h"
+#include "puzzle/TubeController.h"
+#include "services/remoteconfig/ConfigManager.h"
+
+namespace hooks {
+
+namespace {
+
+Json ColourIds(const TubeController& tube) {
+    const auto& palette = ConfigManager::ColorData().colorList;
+    Json out = Json::array();
+    for (const engine::Color& c : tube.colors) {
+        int id = 0;
+        for (size_t k = 1; k < palette.size(); ++k) {
+            if (TubeController::ColorEquals(palette[k], c)) {
+                id = static_cast<int>(k);
+                break;
+            }
+        }
+        out.push_back(id);
+    }
+    return out;
+}
+
+GameManager* Manager() {
+    return PuzzleHost::FindManager();
+}
+
+}  // namespace
+
+bool TapTube(const Args& args, std::string& error) {
+    if (args.size() != 1) {
+        error = "usage: tap_tube I";
+        return false;
+    }
+    int index = -1;
+    try {
+        size_t used = 0;
+        index = std::stoi(args[0], &used);
+        if (used != args[0].size())
+            throw std::invalid_argument("I");
+    } catch (const std::exception&) {
+        error = "tap_tube needs a tube index, not \"" + args[0] + "\"";
+        return false;
+    }
+    return PuzzleHost::TapTube(index, error);
+}
+
+bool Autoplay(const Args& args, std::string& error) {
+    engine::Engine* eng = engine::Engine::Current();
+    int levels = 0;
+    float timeout = 600;
+    try {
+        if (args.empty() || args.size() > 2)
+            throw std::invalid_argument("N");
+        levels = std::stoi(args[0]);
+        if (args.size() == 2)
+            timeout = std::stof(args[1]);
+    } catch (const std::exception&) {
+        error = "usage: autoplay N [SECONDS_PER_LEVEL]";
+        return false;
+    }
+    if (levels <= 0 || !std::isfinite(timeout) || timeout <= 0) {
+        error = "usage: autoplay N [SECONDS_PER_LEVEL] (both above 0)";
+        return false;
+    }
+    GameManager* m = Manager();
+    if (m == nullptr || eng == nullptr) {
+        error = "no level controller";
+        return false;
+    }
+    const engine::Handle<PuzzleHost> host(PuzzleHost::For(*m));
+    host->StartAutoplay(levels, false, timeout);
+    while (host && host->autoplayRunning() && !eng->quitRequested())
+        eng->Tick();
+    if (!host) {
+        error = "the game screen went away during automatic play";
+        return false;
+    }
+    std::printf("{\"autoplay\": {\"levels\": %d, \"won\": %d, \"failed\": %zu}}\n", levels,
+                host->autoplayWon(), host->autoplayFailed().size());
+    std::fflush(stdout);
+    if (!host->autoplayFailed().empty()) {
+        error = "levels not won by their stored solutions:";
+        for (int l : host->autoplayFailed())
+            error += " " + std::to_string(l);
+        return false;
+    }
+    return true;
+}
+
+bool EnterLevel(const Args& args, std::string& error) {
+    GameManager* m = Manager();
+    if (m == nullptr || args.size() != 1) {
+        error = "usage: enter_level N";
+        return false;
+    }
+    // What the debug overlay's level jump does.
+    m->Level = args[0];
+    const int before = m->CurrentLevel();
+    m->JumpToLevel();
+    if (m->CurrentLevel() == before && args[0] != std::to_string(before)) {
+        error = "enter_level needs a level number, not \"" + args[0] + "\"";
+        return false;
+    }
+    return true;
+}
+
+bool SendEvent(const Args& args, std::string& error) {
+    if (args.size() != 1) {
+        error = "usage: send_event NAME";
+        return false;
+    }
+    // A misspelt name would reach nobody and change nothing.
+    const auto& known = EventManager::FuncDict();
+    const auto it = known.find(args[0]);
+    if (it == known.end() || it->second.empty()) {
+        error = "no listener for the event \"" + args[0] + "\"";
+        return false;
+    }
+    EventManager::Trigger(args[0]);
+    return true;
+}
+
+bool TubesAnimating() {
+    GameManager* m = Manager();
+    return m != nullptr && m->IsAnimationing();
+}
+
+Json LevelState() {
+    GameManager* m = Manager();
+    return m != nullptr ? Json(m->CurrentLevel()) : Json();
+}
+
+Json PuzzleIdState() {
+    GameManager* m = Manager();
+    return m != nullptr && m->hasLevel ? Json(m->CurLevelData.puzzle_id) : Json();
+}
+
+Json TubesState() {
+    Json out = Json::array();
+    if (GameManager* m = Manager()) {
+        for (const TubeController* t : m->Tubes)
+            out.push_back(ColourIds(*t));
+    }
+    return out;
+}
+
+Json SelectedState() {
+    GameManager* m = Manager();
+    if (m == nullptr || m->selectedTube == nullptr)
+        return -1;
+    const auto it = std::find(m->Tubes.begin(), m->Tubes.end(), m->selectedTube);
+    return it == m->Tubes.end() ? -1 : static_cast<int>(it - m->Tubes.begin());
+}
+
+Json AnimatingState() {
+    return TubesAnimating();
+}
+
+Json CountersState() {
+    GameManager* m = Manager();
+    if (m == nullptr)
+        return Json();
+    Json c = Json::object();
+    c["EmptyTubes"] = m->EmptyTubes;
+    c["FullTubes"] = m->FullTubes;
+    c["excuteStep"] = m->excuteStep;
+    c["sumStep"] = m->sumStep;
+    c["backUpStepNum"] = m->backUpStepNum;
+    c["curUndoNum"] = m->curUndoNum;
+    c["addEmptyTubeNum"] = m->addEmptyTubeNum;
+    return c;
+}
+
+Json UndoLeftState() {
+    GameManager* m = Manager();
+    return m != nullptr ? Json(ConfigManager::MaxUndoCount - m->curUndoNum) : Json();
+}
+
+Json CanAddTubeState() {
+    GameManager* m = Manager();
+    return m != nullptr && m->addEmptyTubeNum < ConfigManager::MaxAddTubeCount;
+}
+
+Json RecordsState() {
+    Json out = Json::array();
+    GameManager* m = Manager();
+    if (m == nullptr)
+        return out;
+    auto copy = m->RecordList;
+    std::vector<Json> newestFirst;
+    while (!copy.empty()) {
+        const RecordData& r = copy.top();
+        newestFirst.push_back(Json::array({r.InitTube, r.TargetTube, r.MatchCount}));
+        copy.pop();
+    }
+    for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it)
+        out.push_back(*it);
+    return out;
+}
+
+Json WonState() {
+    GameManager* m = Manager();
+    return m != nullptr && m->IsWon();
+}
+
+}  // namespace hooks
