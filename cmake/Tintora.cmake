@@ -13,9 +13,9 @@ function(tintora_find_dependencies)
   find_package(Threads REQUIRED GLOBAL)
   if(TINTORA_TESTS)
     find_package(GTest REQUIRED GLOBAL)
-    # Debian ships cpp-httplib compiled; the web-request tests serve from it.
-    pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
   endif()
+  # Debian ships cpp-httplib compiled; the development server and the tests serve from it.
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
   if(TINTORA_BENCH)
     find_package(benchmark REQUIRED GLOBAL)
   endif()

@@ -4,13 +4,30 @@
 
 #include "TestScene.h"
 #include "app/launch/GameStartup.h"
+#include "app/launch/LaunchServices.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Debug.h"
 #include "hooks/GameHooks.h"
 #include "hooks/PuzzleHost.h"
 #include "puzzle/GameManager.h"
 
+std::optional<ServiceSettings> ReadServiceSettings(const RunnerOptions& options) {
+    if (options.settings.empty()) {
+        return ServiceSettings();
+    }
+    auto read = ServiceSettings::Read(options.settings);
+    if (!read.settings) {
+        std::fprintf(stderr, "tintora: --settings: %s\n", read.error.c_str());
+        return std::nullopt;
+    }
+    for (const auto& warning : read.warnings) {
+        engine::Debug::LogWarning("[Settings] " + options.settings + ": " + warning);
+    }
+    return read.settings;
+}
+
 bool StartGame(engine::Engine& engine, engine::ScriptRegistry& registry,
-               const RunnerOptions& options) {
+               const RunnerOptions& options, const ServiceSettings& settings) {
     engine::ApplicationConfig config;
     config.dataDir = options.dataDir;
     config.systemLanguage = options.systemLanguage;
@@ -21,6 +38,7 @@ bool StartGame(engine::Engine& engine, engine::ScriptRegistry& registry,
         BuildTestScene(engine, registry);
         return true;
     }
+    LaunchServices::Install(LaunchServices::Defaults(settings));
     // Registered first, so that the runner hears every publication.
     RegisterGameHooks(registry);
     if (!GameStartup::LoadFirstScene()) {

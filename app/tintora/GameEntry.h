@@ -5,11 +5,17 @@
 // --test-scene, the engine test scene of TestScene.h is built instead).
 #include "RunnerOptions.h"
 #include "engine/script/ScriptRegistry.h"
+#include "services/ServiceSettings.h"
 
 namespace engine {
 class Engine;
 }
 
+// Reads the settings file of --settings (the build settings without one). Empty, with the
+// reason on standard error, when the file is missing or not a JSON object; the warnings
+// (unknown members, refused addresses) go to the log.
+std::optional<ServiceSettings> ReadServiceSettings(const RunnerOptions& options);
+
 // False when the game could not be started (the reason is logged).
 bool StartGame(engine::Engine& engine, engine::ScriptRegistry& registry,
-               const RunnerOptions& options);
+               const RunnerOptions& options, const ServiceSettings& settings);

@@ -40,8 +40,9 @@ Flags:
   --screenshots DIR        allow screenshot commands, write PNGs there (default: off)
   --autoplay N             play N levels by their stored solutions, pressing Next after each win;
                            with no script, headless: then exit (--frames does not apply)
-  --settings FILE          settings file for the stand-ins (ads fill, remote-config source,
-                           backend URL ...)
+  --settings FILE          the online services' settings (JSON: backend_url, remote_config_url,
+                           cloud_url, storage_prefix, cdn_main, cdn_fallback, cloud, ads);
+                           a missing or broken file exits with 2
   --test-scene             show the engine test scene instead of the game
   --help                   print this text and exit
 

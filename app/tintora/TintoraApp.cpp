@@ -44,6 +44,11 @@ std::string DefaultResourceRoot() {
 }  // namespace
 
 int RunTintora(const RunnerOptions& options) {
+    // A settings file that cannot be used stops the start before anything opens.
+    const std::optional<ServiceSettings> settings = ReadServiceSettings(options);
+    if (!settings) {
+        return 2;
+    }
     const int width =
         options.screenWidth > 0 ? options.screenWidth : (options.headless ? 1080 : 540);
     const int height =
@@ -122,7 +127,7 @@ int RunTintora(const RunnerOptions& options) {
         };
     }
 
-    if (!StartGame(engine, registry, options)) {
+    if (!StartGame(engine, registry, options, *settings)) {
         std::fprintf(stderr, "tintora: the game could not be started\n");
         return 1;
     }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/platform/Application.h"
+#include "services/ServiceSettings.h"
 #include "storage/LanguageType.h"
 
 namespace engine {
@@ -53,8 +54,12 @@ struct LaunchServices {
     std::function<int()> gateLevel;    // remote "gate_level", default 100
     Callback checkIsNeedUpdate;        // LocalConfigMgr.CheckIsNeedUpdate
 
-    // The table of this build (app/launch/ServiceWiring.cpp).
-    static LaunchServices Defaults();
+    // Where the online services live (the settings file, or the build settings). The default
+    // table's calls use these; later online parts read them here.
+    ServiceSettings settings;
+
+    // The table of this build for these service addresses (app/launch/ServiceWiring.cpp).
+    static LaunchServices Defaults(const ServiceSettings& settings = ServiceSettings());
 
     // The table in use: the defaults until Install replaces it.
     static LaunchServices& Current() {

@@ -15,8 +15,9 @@
 #include "ui/pages/BackgroundView.h"
 #include "ui/pages/GameView.h"
 
-LaunchServices LaunchServices::Defaults() {
+LaunchServices LaunchServices::Defaults(const ServiceSettings& settings) {
     LaunchServices s;
+    s.settings = settings;
     s.setDebugLog = [](bool on) { Debuger::EnableLog = on; };
     s.setTargetFrameRate = [](int fps) { engine::Application::SetTargetFrameRate(fps); };
     s.keepScreenOn = [] { engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep); };

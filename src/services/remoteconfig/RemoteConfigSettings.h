@@ -12,6 +12,15 @@
 #ifndef TINTORA_LEVELS_TOKEN
 #define TINTORA_LEVELS_TOKEN "5b1f7c2e-8d4a-4e93-b6a0-2c9e71f4d358"
 #endif
+#ifndef TINTORA_CDN_MAIN
+#define TINTORA_CDN_MAIN "https://cdn.tintora.example/"
+#endif
+#ifndef TINTORA_CDN_FALLBACK
+#define TINTORA_CDN_FALLBACK "https://cdn-backup.tintora.example/"
+#endif
+#ifndef TINTORA_OVRA_URL
+#define TINTORA_OVRA_URL "https://api.tintora.example/"
+#endif
 #ifndef TINTORA_SUPPORT_EMAIL
 #define TINTORA_SUPPORT_EMAIL "support@tintora.example"
 #endif
@@ -25,6 +34,13 @@ namespace RemoteConfigSettings {
 // address of the game's files on the cloud file storage.
 inline constexpr const char* StoragePrefix =
     TINTORA_STORAGE_HOST "/v0/b/" TINTORA_STORAGE_BUCKET "/o/";
+
+// The two content-delivery hosts the level files are fetched from, each ending with "/".
+inline constexpr const char* CdnMain = TINTORA_CDN_MAIN;
+inline constexpr const char* CdnFallback = TINTORA_CDN_FALLBACK;
+
+// The backend's base address, ending with "/".
+inline constexpr const char* BackendUrl = TINTORA_OVRA_URL;
 
 // Download address of the level index (levels/config_v4.json) on the cloud file storage.
 inline constexpr const char* LevelIndexUrl =

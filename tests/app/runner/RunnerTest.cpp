@@ -88,6 +88,35 @@ TEST_F(Runner, BadArgumentsExitWithTwo) {
     }
 }
 
+TEST_F(Runner, SettingsFileMustBeReadableJsonAndOddMembersOnlyWarn) {
+    const struct {
+        const char* name;
+        const char* text;  // nullptr: no such file
+        int status;
+        const char* message;
+    } cases[] = {
+        {"missing.json", nullptr, 2, "cannot read the settings file"},
+        {"broken.json", "{\"cdn_main\": ", 2, "not valid JSON"},
+        {"list.json", "[1, 2]", 2, "one JSON object"},
+        {"odd.json", R"({"colour": "blue", "backend_url": "http://api.example/?token=SECRET-9"})",
+         0, "unknown member \"colour\" ignored"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir / c.name;
+        if (c.text != nullptr) {
+            std::ofstream(file) << c.text;
+        }
+        const RunResult run = Tintora("--headless --frames 2 --settings " + file.string());
+        EXPECT_EQ(run.status, c.status);
+        const std::string err = Stderr();
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_NE(err.find(c.name), std::string::npos) << err;
+        EXPECT_EQ(err.find("SECRET-9"), std::string::npos) << err;
+    }
+    EXPECT_NE(Stderr().find("backend_url http://api.example refused"), std::string::npos);
+}
+
 TEST_F(Runner, HelpNamesEveryFlag) {
     const RunResult run = Tintora("--help");
     EXPECT_EQ(run.status, 0);

@@ -1,0 +1,191 @@
+#include "devserver/DevServer.h"
+
+#include <sys/socket.h>
+
+#include <optional>
+
+#include "devserver/Role.h"
+
+namespace devserver {
+
+namespace {
+
+// The connection and the fault of the request this thread is serving. Every connection
+// carries one request, so the fault can close it.
+thread_local int tlSocket = -1;
+thread_local std::optional<Fault> tlFault;
+
+void CloseConnection() {
+    if (tlSocket >= 0) {
+        ::shutdown(tlSocket, SHUT_RDWR);
+    }
+}
+
+std::string GarbageBytes(size_t size) {
+    std::string bytes(std::max<size_t>(size, 64), '\0');
+    unsigned state = 0x9e3779b9u;
+    for (auto& b : bytes) {
+        state = state * 1664525u + 1013904223u;
+        b = static_cast<char>(state >> 24);
+    }
+    bytes[0] = '\x89';  // never the start of a text document
+    return bytes;
+}
+
+}  // namespace
+
+class DevServer::Http : public httplib::Server {
+  private:
+    bool process_and_close_socket(socket_t sock) override {
+        tlSocket = sock;
+        const bool ok = httplib::detail::process_client_socket(
+            sock, read_timeout_sec_, read_timeout_usec_, write_timeout_sec_, write_timeout_usec_,
+            [this](httplib::Stream& stream) {
+                bool closed = false;
+                return process_request(stream, true, closed, nullptr);
+            });
+        ::shutdown(sock, SHUT_RDWR);
+        httplib::detail::close_socket(sock);
+        tlSocket = -1;
+        tlFault.reset();
+        return ok;
+    }
+};
+
+DevServer::DevServer(ServerOptions options)
+    : state_(std::move(options)), http_(std::make_unique<Http>()) {
+    Http& http = *http_;
+    ServerState& state = state_;
+
+    http.set_pre_routing_handler([&state](const httplib::Request& req, httplib::Response& res) {
+        tlFault.reset();
+        if (req.path.starts_with("/admin")) {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
+        tlFault = state.Faults().Take(req.path);
+        if (!tlFault) {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
+        switch (tlFault->mode) {
+            case FaultMode::Status:
+                SendJson(res, static_cast<int>(tlFault->value),
+                         {{"error", "fault"}, {"status", tlFault->value}});
+                return httplib::Server::HandlerResponse::Handled;
+            case FaultMode::Delay:
+                if (state.Wait(std::chrono::milliseconds(tlFault->value))) {
+                    CloseConnection();
+                    return httplib::Server::HandlerResponse::Handled;
+                }
+                return httplib::Server::HandlerResponse::Unhandled;
+            case FaultMode::Hang: {
+                const unsigned generation = state.Faults().Generation();
+                state.Wait(std::chrono::hours(24),
+                           [&] { return state.Faults().Generation() == generation; });
+                CloseConnection();
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            case FaultMode::Drop:
+                CloseConnection();
+                return httplib::Server::HandlerResponse::Handled;
+            case FaultMode::Truncate:
+            case FaultMode::Garbage:
+                return httplib::Server::HandlerResponse::Unhandled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+
+    http.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
+        if (!tlFault) {
+            return;
+        }
+        if (tlFault->mode == FaultMode::Garbage) {
+            const std::string type = res.get_header_value("Content-Type");
+            res.status = 200;
+            res.headers.erase("Content-Type");
+            res.set_content(GarbageBytes(res.body.size()), type.empty() ? "text/plain" : type);
+        } else if (tlFault->mode == FaultMode::Truncate) {
+            const auto keep =
+                std::min<size_t>(static_cast<size_t>(tlFault->value), res.body.size());
+            if (keep == res.body.size()) {
+                return;
+            }
+            const std::string type = res.get_header_value("Content-Type");
+            auto body = std::make_shared<std::string>(std::move(res.body));
+            res.body.clear();
+            res.headers.erase("Content-Type");
+            res.set_content_provider(
+                body->size(), type, [body, keep](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset >= keep) {
+                        return false;  // ends the connection short of the promised length
+                    }
+                    sink.write(body->data() + offset, keep - offset);
+                    return true;
+                });
+        }
+    });
+
+    http.set_logger([&state](const httplib::Request& req, const httplib::Response& res) {
+        if (!req.path.starts_with("/admin")) {
+            state.LogRequest(req, res, tlFault);
+        }
+    });
+
+    RoleContext context{http, state_};
+    RegisterRoles(context);
+
+    http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (res.body.empty()) {
+            SendError(res, res.status, res.status == 404 ? "not found" : "failed");
+        }
+    });
+    http.set_exception_handler(
+        [](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
+            std::string message = "failed";
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                message = e.what();
+            } catch (...) {
+            }
+            SendError(res, 500, message);
+        });
+}
+
+DevServer::~DevServer() {
+    Stop();
+}
+
+int DevServer::Bind() {
+    const int port = state_.Options().port;
+    int bound = -1;
+    if (port == 0) {
+        bound = http_->bind_to_any_port("127.0.0.1");
+    } else if (http_->bind_to_port("127.0.0.1", port)) {
+        bound = port;
+    }
+    if (bound > 0) {
+        state_.SetBaseUrl("http://127.0.0.1:" + std::to_string(bound) + "/");
+    }
+    return bound;
+}
+
+bool DevServer::Run() {
+    return http_->listen_after_bind();
+}
+
+void DevServer::Stop() {
+    state_.BeginStop();
+    http_->stop();
+}
+
+nlohmann::json DevServer::GameSettings() const {
+    const std::string& base = state_.BaseUrl();
+    return {{"backend_url", base + "ovra/"},
+            {"remote_config_url", base + "remote-config"},
+            {"cloud_url", base + "cloud/"},
+            {"storage_prefix", base + "storage/v0/b/" + kStorageBucket + "/o/"},
+            {"cdn_main", base + "cdn-main/"},
+            {"cdn_fallback", base + "cdn-fallback/"}};
+}
+
+}  // namespace devserver
