@@ -10,6 +10,7 @@
 #include "hooks/GameHooks.h"
 #include "hooks/PuzzleHost.h"
 #include "puzzle/GameManager.h"
+#include "services/ad/ADService.h"
 
 std::optional<ServiceSettings> ReadServiceSettings(const RunnerOptions& options) {
     if (options.settings.empty()) {
@@ -39,6 +40,7 @@ bool StartGame(engine::Engine& engine, engine::ScriptRegistry& registry,
         return true;
     }
     LaunchServices::Install(LaunchServices::Defaults(settings));
+    ZorviFramework::AD::ADService::ConfigureNetwork(settings.ads);
     // Registered first, so that the runner hears every publication.
     RegisterGameHooks(registry);
     if (!GameStartup::LoadFirstScene()) {

@@ -331,4 +331,21 @@ TEST_F(ADServiceTest, EveryRevenueReportGoesToAttributionAndBadAmountsNowhere) {
     EXPECT_EQ(Sent("tch_ad_rev_roas_001"), 0);
 }
 
+TEST_F(ADServiceTest, TheSettingsFilesAdsMemberDrivesTheNetwork) {
+    ADService::ConfigureNetwork(nlohmann::json::parse(
+        R"({"fill": 0, "fail_code": 777, "load_seconds": 0.5, "cpm_usd": "lots"})"));
+    EXPECT_EQ(Sdk().config().fill, 0);
+    EXPECT_EQ(Sdk().config().fail_code, 777);
+    EXPECT_EQ(Sdk().config().cpm_usd, ads::AdNetworkConfig{}.cpm_usd);
+    EXPECT_EQ(LogCount("[Settings] ads.cpm_usd must be a number"), 1);
+    int code = 0;
+    Sdk().events.OnRewardedAdLoadFailed +=
+        [&](const std::string&, const ads::ErrorInfo& e) { code = e.code; };
+    Frames(1);
+    Service().StartService();
+    Seconds(0.6);
+    EXPECT_EQ(code, 777);
+    EXPECT_EQ(Service().rewardRetryAttempt(), 1);
+}
+
 }  // namespace adtest

@@ -10,6 +10,7 @@
 #include "diagnostics/Debuger.h"
 #include "diagnostics/GameLog.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Debug.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
 #include "sdk/ads/AdOverlay.h"
@@ -62,6 +63,15 @@ std::string ADService::RewardedVideoID() {
 
 float ADService::RetryDelay(int attempt) {
     return std::pow(2.0f, static_cast<float>(std::clamp(attempt, 0, 9)));
+}
+
+void ADService::ConfigureNetwork(const nlohmann::json& network) {
+    std::vector<std::string> problems;
+    const ads::AdNetworkConfig config = ads::AdNetworkConfig::FromJson(network, problems);
+    for (const std::string& problem : problems) {
+        engine::Debug::LogWarning("[Settings] " + problem);
+    }
+    Sdk().Configure(config);
 }
 
 // ---- start

@@ -12,6 +12,7 @@
 // large) is one log line and is neither stored nor handed on.
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -34,6 +35,10 @@ class ADService : public ZorviFramework::MonoSingleton<ADService> {
     static constexpr float RevThreshold = 0.01f;
     // The largest revenue one impression can bring (US dollars); above it a report is refused.
     static constexpr double cfg_MaxImpressionRevenue = 1000;
+
+    // The simulated ad network from the settings file's "ads" member (defaults for what it
+    // leaves out; a wrong member is a warning and keeps its default).
+    static void ConfigureNetwork(const nlohmann::json& network);
 
     void StartService();
     bool IsInitialized() const;
