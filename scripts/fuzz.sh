@@ -3,6 +3,7 @@
 # bounded time, seeded with its corpus:
 #   nrbf_reader_fuzz   the file store's record reader   fuzz/corpus/nrbf
 #   level_files_fuzz   the level map and stage files    fuzz/corpus/levels
+#   template_fuzz      templates, read and built         fuzz/corpus/templates
 # Exits non-zero when a fuzzer finds a crash, a leak, a time-out or an allocation over the limit
 # (the input is kept in the build folder and printed).
 #
@@ -24,7 +25,7 @@ done
 
 build="$root/build-fuzz"
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target nrbf_reader_fuzz level_files_fuzz >/dev/null
+cmake --build "$build" --target nrbf_reader_fuzz level_files_fuzz template_fuzz -j "${JOBS:-4}" >/dev/null
 
 # target, corpus folder name
 fuzz_one() {
@@ -52,3 +53,4 @@ fuzz_one() {
 
 fuzz_one nrbf_reader_fuzz nrbf
 fuzz_one level_files_fuzz levels
+fuzz_one template_fuzz templates

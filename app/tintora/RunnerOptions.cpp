@@ -19,6 +19,18 @@ bool ParseDouble(const std::string& s, double& out) {
 
 }  // namespace
 
+bool ParseScreenSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    int w = 0, h = 0;
+    if (x == std::string::npos || !ParseInt(text.substr(0, x), w) ||
+        !ParseInt(text.substr(x + 1), h) || w < 1 || h < 1 || w > 16384 || h > 16384) {
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
 std::string RunnerHelpText() {
     return R"(Usage: tintora [flags]
 
@@ -57,6 +69,7 @@ Script commands (one per line, "#" starts a comment line):
   type TEXT                type TEXT into the focused input field (one frame)
   state                    print one line of JSON with the game's state
   screenshot NAME          write NAME.png into the screenshot directory
+  screen WxH               change the screen (or window) size, as a window resize or a turn
   expect KEY VALUE         fail unless state's KEY (dotted path, e.g. counters.sumStep) equals
                            VALUE (JSON)
   quit                     stop
@@ -66,7 +79,9 @@ The game adds commands of its own, among them:
                            network watch and --offline follow)
 
 Exit status: 0 when the script ran to its end (or quit), 1 when a command failed (an unknown
-command, a path that does not resolve, an expect that did not hold), 2 for bad arguments.
+command, a path that does not resolve, an expect that did not hold, a routine of the game that
+stopped by an exception meanwhile), 2 for bad arguments, a --data-dir that cannot be used as a
+folder, or shipped levels that cannot be read.
 )";
 }
 
@@ -126,10 +141,7 @@ ParsedOptions ParseRunnerOptions(const std::vector<std::string>& args) {
                 return fail("--dt needs a number of seconds above 0 (at most 10)");
             }
         } else if (flag == "--screen") {
-            const auto x = value(v) ? v.find('x') : std::string::npos;
-            if (x == std::string::npos || !ParseInt(v.substr(0, x), o.screenWidth) ||
-                !ParseInt(v.substr(x + 1), o.screenHeight) || o.screenWidth < 1 ||
-                o.screenHeight < 1 || o.screenWidth > 16384 || o.screenHeight > 16384) {
+            if (!value(v) || !ParseScreenSize(v, o.screenWidth, o.screenHeight)) {
                 return fail("--screen needs WIDTHxHEIGHT in pixels, e.g. 1080x1920");
             }
         } else {

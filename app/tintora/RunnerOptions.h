@@ -28,3 +28,5 @@ struct ParsedOptions {
 
 ParsedOptions ParseRunnerOptions(const std::vector<std::string>& args);
 std::string RunnerHelpText();
+// "WIDTHxHEIGHT" in pixels, each from 1 to 16384; false (outputs untouched) otherwise.
+bool ParseScreenSize(const std::string& text, int& width, int& height);

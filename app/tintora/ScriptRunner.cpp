@@ -8,9 +8,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Debug.h"
+#include "engine/routine/RoutineScheduler.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"
 
@@ -51,6 +53,12 @@ std::string RestAfterWords(const std::string& line, int n) {
     return Trim(line.substr(pos));
 }
 
+// A value quoted back in an error, cut to a readable length.
+std::string Shorten(const std::string& text) {
+    constexpr std::size_t kMax = 80;
+    return text.size() <= kMax ? text : text.substr(0, kMax) + "...";
+}
+
 constexpr long kMaxFramesPerCommand = 1000000;
 
 }  // namespace
@@ -84,6 +92,20 @@ int ScriptRunner::Run(std::istream& in) {
 }
 
 bool ScriptRunner::Execute(const std::string& rawLine, std::string& error) {
+    const std::uint64_t failures = engine_.routines().failureCount();
+    const bool done = Dispatch(rawLine, error);
+    if (RoutineFailedSince(failures)) {
+        error = (done || error.empty() ? "" : error + "; ") + engine_.routines().lastFailure();
+        return false;
+    }
+    return done;
+}
+
+bool ScriptRunner::RoutineFailedSince(std::uint64_t before) const {
+    return engine_.routines().failureCount() != before;
+}
+
+bool ScriptRunner::Dispatch(const std::string& rawLine, std::string& error) {
     const std::string line = Trim(rawLine);
     if (line.empty() || line[0] == '#') {
         return true;
@@ -171,7 +193,8 @@ bool ScriptRunner::Execute(const std::string& rawLine, std::string& error) {
 }
 
 bool ScriptRunner::Frames(long n, std::string& /*error*/) {
-    for (long i = 0; i < n && !engine_.quitRequested(); ++i) {
+    const std::uint64_t failures = engine_.routines().failureCount();
+    for (long i = 0; i < n && !engine_.quitRequested() && !RoutineFailedSince(failures); ++i) {
         engine_.Tick();
     }
     return true;
@@ -179,12 +202,13 @@ bool ScriptRunner::Frames(long n, std::string& /*error*/) {
 
 bool ScriptRunner::Wait(double seconds, std::string& error) {
     const double end = engine::Time::timeAsDouble() + seconds;
+    const std::uint64_t failures = engine_.routines().failureCount();
     for (long i = 0; engine::Time::timeAsDouble() < end - 1e-9; ++i) {
         if (i >= kMaxFramesPerCommand) {
             error = "game time does not advance (is the time scale 0?)";
             return false;
         }
-        if (engine_.quitRequested()) {
+        if (engine_.quitRequested() || RoutineFailedSince(failures)) {
             break;
         }
         engine_.Tick();
@@ -194,7 +218,10 @@ bool ScriptRunner::Wait(double seconds, std::string& error) {
 
 bool ScriptRunner::Settle(double seconds, std::string& /*error*/) {
     const double end = engine::Time::unscaledTimeAsDouble() + seconds;
-    for (long i = 0; i < kMaxFramesPerCommand && !engine_.quitRequested(); ++i) {
+    const std::uint64_t failures = engine_.routines().failureCount();
+    for (long i = 0;
+         i < kMaxFramesPerCommand && !engine_.quitRequested() && !RoutineFailedSince(failures);
+         ++i) {
         const bool busy = engine_.tweens().activeCount() > 0 || !registry_.BusyReasons().empty();
         if (!busy) {
             return true;
@@ -282,11 +309,10 @@ bool ScriptRunner::Screenshot(const std::string& name, std::string& error) {
 
 bool ScriptRunner::Expect(const std::string& key, const std::string& value, std::string& error) {
     using Json = engine::ScriptRegistry::Json;
-    Json expected;
-    try {
-        expected = Json::parse(value);
-    } catch (const std::exception&) {
-        error = "VALUE is not JSON: " + value;
+    const Json expected = engine::ParseJson<Json>(value);
+    if (expected.is_discarded()) {
+        error = "VALUE is not JSON (or nests deeper than " + std::to_string(engine::kJsonMaxDepth) +
+                "): " + Shorten(value);
         return false;
     }
     const Json state = registry_.State();

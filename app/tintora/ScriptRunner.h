@@ -2,6 +2,7 @@
 // Runs the headless runner's script: one command per line, stopping at the first command that
 // fails. Built-in commands are listed in RunnerHelpText(); the game adds its own (and its
 // state keys) through engine::ScriptRegistry.
+#include <cstdint>
 #include <functional>
 #include <istream>
 #include <string>
@@ -28,13 +29,18 @@ class ScriptRunner {
 
     // Runs every line; 0 at the end or on quit, 1 when a command failed.
     int Run(std::istream& in);
-    // One line (comments and blank lines do nothing). False with `error` on failure.
+    // One line (comments and blank lines do nothing). False with `error` on failure; a routine
+    // of the game that stops by an exception while the command runs fails it too, with the
+    // routine's reason.
     bool Execute(const std::string& line, std::string& error);
     bool quitRequested() const { return quit_; }
 
     static std::vector<std::string> SplitWords(const std::string& s);
 
   private:
+    bool Dispatch(const std::string& line, std::string& error);
+    // Whether a routine stopped by an exception since the count was `before`.
+    bool RoutineFailedSince(std::uint64_t before) const;
     bool Frames(long n, std::string& error);
     bool Wait(double seconds, std::string& error);
     bool Settle(double seconds, std::string& error);

@@ -1,15 +1,20 @@
 #include "TintoraApp.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include <SDL.h>
 #include "GameEntry.h"
 #include "InjectingPlatform.h"
 #include "ScriptRunner.h"
+#include "StartChecks.h"
 #include "engine/backend/Audio.h"
 #include "engine/backend/SpriteLoader.h"
 #include "engine/backend/headless/HeadlessPlatform.h"
@@ -20,6 +25,7 @@
 #include "engine/debuggui/DebugGui.h"
 #include "engine/platform/Debug.h"
 #include "engine/resources/Resources.h"
+#include "engine/routine/RoutineScheduler.h"
 #include "engine/script/ScriptRegistry.h"
 #include "engine/ui/UIComponents.h"
 #include "engine/ui/UIInputSystem.h"
@@ -48,6 +54,12 @@ int RunTintora(const RunnerOptions& options) {
     const std::optional<ServiceSettings> settings = ReadServiceSettings(options);
     if (!settings) {
         return 2;
+    }
+    if (!options.dataDir.empty()) {
+        if (const std::optional<std::string> problem = DataDirProblem(options.dataDir)) {
+            std::fprintf(stderr, "tintora: --data-dir: %s\n", problem->c_str());
+            return 2;
+        }
     }
     const int width =
         options.screenWidth > 0 ? options.screenWidth : (options.headless ? 1080 : 540);
@@ -99,6 +111,21 @@ int RunTintora(const RunnerOptions& options) {
     registry.AddState(
         "time", [] { return engine::ScriptRegistry::Json(Rounded(engine::Time::timeAsDouble())); });
     engine::DebugGui* gui = engine::DebugGui::Install(engine, ui, window);  // F1
+    registry.AddCommand(
+        "screen", "screen WxH",
+        [platform, window](const std::vector<std::string>& args, std::string& error) {
+            int w = 0, h = 0;
+            if (args.size() != 1 || !ParseScreenSize(args[0], w, h)) {
+                error = "usage: screen WxH (two sizes from 1 to 16384, e.g. 1920x1080)";
+                return false;
+            }
+            if (window != nullptr) {
+                SDL_SetWindowSize(window->window(), w, h);
+            } else {
+                static_cast<engine::HeadlessPlatform&>(platform->inner()).Resize(w, h);
+            }
+            return true;
+        });
 
     ScriptRunner::Hooks hooks;
     hooks.inject = [platform](engine::PlatformEvent e) { platform->Inject(std::move(e)); };
@@ -127,6 +154,15 @@ int RunTintora(const RunnerOptions& options) {
         };
     }
 
+    // Without readable shipped levels the game would only ever play its built-in level: stop
+    // before the launch touches the working levels. (A resource root without the first scene
+    // fails when the scene loads.)
+    if (!options.testScene && FirstSceneShipped()) {
+        if (const std::optional<std::string> problem = ShippedLevelsProblem()) {
+            std::fprintf(stderr, "tintora: %s (check --resources)\n", problem->c_str());
+            return 2;
+        }
+    }
     if (!StartGame(engine, registry, options, *settings)) {
         std::fprintf(stderr, "tintora: the game could not be started\n");
         return 1;
@@ -152,9 +188,16 @@ int RunTintora(const RunnerOptions& options) {
         }
     } else if (options.headless && options.autoplay > 0) {
         // Automatic play ends the run itself when its levels are done (each level has a time
-        // limit), however many frames that takes.
+        // limit), however many frames that takes; a routine that dies ends it at once.
+        const std::uint64_t failures = engine.routines().failureCount();
         while (!engine.quitRequested()) {
             engine.Tick();
+            if (engine.routines().failureCount() != failures) {
+                std::fprintf(stderr, "tintora: --autoplay: %s\n",
+                             engine.routines().lastFailure().c_str());
+                status = 1;
+                break;
+            }
         }
     } else if (options.headless) {
         for (int i = 0; i < options.frames && !engine.quitRequested(); ++i) {

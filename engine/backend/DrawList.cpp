@@ -16,7 +16,7 @@ void DrawList::AddTriangles(Texture2D* texture, int base, int vertexCount, const
     if (vertexCount <= 0 || whole < 3) {
         return;
     }
-    if (batches_.empty() || batches_.back().texture != texture) {
+    if (batches_.empty() || batches_.back().texture != texture || batches_.back().picture != 0) {
         batches_.push_back({texture, static_cast<int>(indices_.size()), 0});
     }
     for (int i = 0; i < whole; ++i) {
@@ -34,6 +34,17 @@ void DrawList::Add(Texture2D* texture, const SDL_Vertex* vertices, int vertexCou
     }
     const int base = AddVertices(vertices, vertexCount);
     AddTriangles(texture, base, vertexCount, indices, indexCount);
+}
+
+void DrawList::AddPicture(std::uint64_t picture, Texture2D* texture, const SDL_Vertex* vertices,
+                          int vertexCount, const int* indices, int indexCount) {
+    if (picture == 0 || vertexCount <= 0 || indexCount < 3) {
+        return;
+    }
+    const int base = AddVertices(vertices, vertexCount);
+    batches_.push_back({texture, static_cast<int>(indices_.size()), 0, 0});
+    AddTriangles(texture, base, vertexCount, indices, indexCount);
+    batches_.back().picture = picture;
 }
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 #pragma once
 // One frame's interface drawing: coloured, optionally textured triangles in screen pixels
 // (origin top-left), in drawing order. Consecutive triangles with the same texture share a
-// batch, and each batch is one SDL_RenderGeometry call.
+// batch, and each batch is one SDL_RenderGeometry call. A picture batch holds the triangles of
+// one still mesh that the renderer draws once into a picture of its own and then copies.
 #include <SDL_render.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -16,6 +18,8 @@ class DrawList {
         Texture2D* texture = nullptr;  // null: plain colour
         int firstIndex = 0;
         int indexCount = 0;
+        // Non-zero: a picture batch, its picture kept by the renderer under this key.
+        std::uint64_t picture = 0;
     };
 
     void Clear() {
@@ -32,6 +36,11 @@ class DrawList {
     int AddVertices(const SDL_Vertex* vertices, int vertexCount);
     void AddTriangles(Texture2D* texture, int base, int vertexCount, const int* indices,
                       int indexCount);
+
+    // Appends the triangles as a batch of their own, drawn through the picture kept under
+    // `picture` (non-zero; one key per mesh, e.g. its graphic's instance id).
+    void AddPicture(std::uint64_t picture, Texture2D* texture, const SDL_Vertex* vertices,
+                    int vertexCount, const int* indices, int indexCount);
 
     const std::vector<SDL_Vertex>& vertices() const { return vertices_; }
     const std::vector<int>& indices() const { return indices_; }

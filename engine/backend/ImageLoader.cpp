@@ -12,6 +12,20 @@ ImageLoader& ImageLoader::Instance() {
     return loader;
 }
 
+std::shared_ptr<Texture2D> ImageLoader::Decode(const std::string& bytes, std::string* error) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* surface = rw != nullptr ? IMG_Load_RW(rw, 1) : nullptr;
+    if (surface == nullptr) {
+        if (error != nullptr) {
+            *error = IMG_GetError();
+        }
+        return nullptr;
+    }
+    std::shared_ptr<Texture2D> texture = Texture2D::FromSurface(surface);
+    SDL_FreeSurface(surface);
+    return texture;
+}
+
 std::shared_ptr<Texture2D> ImageLoader::Load(const std::string& path) {
     if (auto it = cache_.find(path); it != cache_.end()) {
         return it->second;

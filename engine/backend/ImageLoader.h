@@ -15,6 +15,10 @@ class ImageLoader {
     static ImageLoader& Instance();
     std::shared_ptr<Texture2D> Load(const std::string& path);
     void Forget(const std::string& path) { cache_.erase(path); }
+    // Decodes a picture held in memory (not cached); null, with the decoder's reason in
+    // `error` when given, when the bytes are not a picture.
+    static std::shared_ptr<Texture2D> Decode(const std::string& bytes,
+                                             std::string* error = nullptr);
 
   private:
     ImageLoader() = default;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/backend/BackendLog.h"
 
@@ -45,20 +46,54 @@ bool SameColor(const SDL_Color& a, const SDL_Color& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
+bool Opaque(const SDL_Vertex& v) {
+    return v.color.a == 255;
+}
+
+// A picture's pixel format: the output's, so that blending into it computes what blending into
+// the output would; with an alpha channel added where the output has none, to see whether the
+// picture came out opaque.
+Uint32 PictureFormat(Uint32 output) {
+    switch (output) {
+        case SDL_PIXELFORMAT_RGB888:
+            return SDL_PIXELFORMAT_ARGB8888;
+        case SDL_PIXELFORMAT_BGR888:
+            return SDL_PIXELFORMAT_ABGR8888;
+        case SDL_PIXELFORMAT_ARGB8888:
+        case SDL_PIXELFORMAT_ABGR8888:
+        case SDL_PIXELFORMAT_RGBA8888:
+        case SDL_PIXELFORMAT_BGRA8888:
+            return output;
+        default:
+            return SDL_PIXELFORMAT_ARGB8888;
+    }
+}
+
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {
+Renderer::Renderer(SDL_Renderer* renderer, Uint32 outputFormat) : renderer_(renderer) {
     if (renderer_ != nullptr) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_RendererInfo info{};
         software_ =
             SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        if (outputFormat == SDL_PIXELFORMAT_UNKNOWN) {
+            if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) {
+                outputFormat = SDL_GetWindowPixelFormat(window);
+            }
+        }
+        pictureFormat_ = PictureFormat(outputFormat);
     }
 }
 
 Renderer::~Renderer() {
     for (auto& [id, entry] : cache_) {
         SDL_DestroyTexture(entry.texture);
+    }
+    for (auto& [key, picture] : pictures_) {
+        if (picture.texture != nullptr) {
+            SDL_DestroyTexture(picture.texture);
+        }
     }
 }
 
@@ -120,20 +155,165 @@ SDL_Texture* Renderer::DeviceTexture(Texture2D& texture) {
 }
 
 void Renderer::Draw(const DrawList& list) {
+    ++frame_;
     ForgetDeadTextures();
-    const auto& vertices = list.vertices();
-    const auto& indices = list.indices();
     for (const DrawList::Batch& batch : list.batches()) {
         SDL_Texture* device = batch.texture != nullptr ? DeviceTexture(*batch.texture) : nullptr;
         if (batch.texture != nullptr && device == nullptr) {
             continue;
         }
-        if (software_) {
-            DrawSoftware(device, batch.texture, list, batch);
+        if (batch.picture != 0) {
+            DrawPicture(device, batch.texture, list, batch);
         } else {
-            SDL_RenderGeometry(renderer_, device, vertices.data(),
-                               static_cast<int>(vertices.size()), indices.data() + batch.firstIndex,
-                               batch.indexCount);
+            DrawBatch(device, batch.texture, list, batch);
+        }
+    }
+    ForgetUnusedPictures();
+}
+
+void Renderer::DrawBatch(SDL_Texture* device, Texture2D* texture, const DrawList& list,
+                         const DrawList::Batch& batch) {
+    if (software_) {
+        DrawSoftware(device, texture, list, batch);
+    } else {
+        const auto& vertices = list.vertices();
+        SDL_RenderGeometry(renderer_, device, vertices.data(), static_cast<int>(vertices.size()),
+                           list.indices().data() + batch.firstIndex, batch.indexCount);
+    }
+}
+
+void Renderer::DrawPicture(SDL_Texture* device, Texture2D* texture, const DrawList& list,
+                           const DrawList::Batch& batch) {
+    const auto& vertices = list.vertices();
+    const int* indices = list.indices().data() + batch.firstIndex;
+    gathered_.clear();
+    for (int i = 0; i < batch.indexCount; ++i) {
+        gathered_.push_back(vertices[static_cast<std::size_t>(indices[i])]);
+    }
+    Picture& picture = pictures_[batch.picture];
+    picture.used = true;
+    const int outW = OutputWidth(), outH = OutputHeight();
+    const std::uint64_t sourceId = texture != nullptr ? texture->id() : 0;
+    const std::uint64_t sourceVersion = texture != nullptr ? texture->version() : 0;
+    const bool unchanged = picture.outputW == outW && picture.outputH == outH &&
+                           picture.sourceId == sourceId && picture.sourceVersion == sourceVersion &&
+                           picture.triangles.size() == gathered_.size() &&
+                           std::memcmp(picture.triangles.data(), gathered_.data(),
+                                       gathered_.size() * sizeof(SDL_Vertex)) == 0;
+    if (!unchanged) {
+        picture.triangles = gathered_;
+        picture.outputW = outW;
+        picture.outputH = outH;
+        picture.sourceId = sourceId;
+        picture.sourceVersion = sourceVersion;
+        picture.stale = true;
+    }
+    // A mesh that changes frame after frame (a fade) is drawn directly until it holds still.
+    const bool moving = !unchanged && picture.changedAt != 0 && picture.changedAt + 1 == frame_;
+    if (!unchanged) {
+        picture.changedAt = frame_;
+    }
+    if (picture.stale && !moving) {
+        RedrawPicture(picture, device, texture);
+    }
+    if (picture.opaque && !picture.stale) {
+        SDL_RenderCopy(renderer_, picture.texture, nullptr, &picture.area);
+        ++pictureCopies_;
+    } else {
+        DrawBatch(device, texture, list, batch);
+    }
+}
+
+bool Renderer::DrawIntoPicture(Picture& picture, SDL_Texture* device, Texture2D* texture,
+                               Rgba background, std::vector<Uint32>& pixels) {
+    DrawList shifted;
+    std::vector<SDL_Vertex> local = picture.triangles;
+    for (SDL_Vertex& v : local) {
+        v.position.x -= static_cast<float>(picture.area.x);
+        v.position.y -= static_cast<float>(picture.area.y);
+    }
+    std::vector<int> order(local.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = static_cast<int>(i);
+    }
+    shifted.Add(texture, local.data(), static_cast<int>(local.size()), order.data(),
+                static_cast<int>(order.size()));
+
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, background.a);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (const DrawList::Batch& batch : shifted.batches()) {
+        DrawBatch(device, texture, shifted, batch);
+    }
+    pixels.resize(static_cast<std::size_t>(picture.area.w) *
+                  static_cast<std::size_t>(picture.area.h));
+    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                picture.area.w * 4) == 0;
+}
+
+void Renderer::RedrawPicture(Picture& picture, SDL_Texture* device, Texture2D* texture) {
+    ++pictureRedraws_;
+    picture.stale = false;
+    picture.opaque = false;
+    if (picture.triangles.empty()) {
+        return;
+    }
+    float minX = picture.triangles.front().position.x, maxX = minX;
+    float minY = picture.triangles.front().position.y, maxY = minY;
+    for (const SDL_Vertex& v : picture.triangles) {
+        minX = std::min(minX, v.position.x);
+        maxX = std::max(maxX, v.position.x);
+        minY = std::min(minY, v.position.y);
+        maxY = std::max(maxY, v.position.y);
+    }
+    // Whole pixels (a shift by whole pixels rasterises alike), within the output.
+    const int x0 = std::max(0, static_cast<int>(std::floor(minX)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(minY)));
+    const int x1 = std::min(picture.outputW, static_cast<int>(std::ceil(maxX)));
+    const int y1 = std::min(picture.outputH, static_cast<int>(std::ceil(maxY)));
+    if (x1 <= x0 || y1 <= y0) {
+        return;
+    }
+    const SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
+    if (picture.texture == nullptr || picture.area.w != area.w || picture.area.h != area.h) {
+        if (picture.texture != nullptr) {
+            SDL_DestroyTexture(picture.texture);
+        }
+        picture.texture =
+            SDL_CreateTexture(renderer_, pictureFormat_, SDL_TEXTUREACCESS_TARGET, area.w, area.h);
+        if (picture.texture == nullptr) {
+            backend_log::Error(std::string("cannot create a picture: ") + SDL_GetError());
+            return;
+        }
+        SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_NONE);
+    }
+    picture.area = area;
+
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, picture.texture) != 0) {
+        backend_log::Error(std::string("cannot draw into a picture: ") + SDL_GetError());
+        return;
+    }
+    // Drawn over transparent black and over opaque white: when both come out alike, nothing
+    // beneath shows through, and copying the picture gives what drawing the mesh would.
+    std::vector<Uint32> overBlack, overWhite;
+    const bool drawn = DrawIntoPicture(picture, device, texture, {0, 0, 0, 0}, overBlack) &&
+                       DrawIntoPicture(picture, device, texture, {255, 255, 255, 255}, overWhite);
+    SDL_SetRenderTarget(renderer_, previous);
+    picture.opaque = drawn && overBlack == overWhite;
+}
+
+void Renderer::ForgetUnusedPictures() {
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (!it->second.used) {
+            if (it->second.texture != nullptr) {
+                SDL_DestroyTexture(it->second.texture);
+            }
+            it = pictures_.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
         }
     }
 }
@@ -147,6 +327,7 @@ void Renderer::DrawSoftware(SDL_Texture* device, const Texture2D* texture, const
     const int extent = texture != nullptr ? std::max(texture->width(), texture->height()) : 0;
     const double limit = kSoftwareProductLimit / static_cast<double>(std::max(extent, 255) + 1);
     pending_.clear();
+    pendingDevice_ = device;
     for (int i = 0; i + 2 < batch.indexCount; i += 3) {
         const SDL_Vertex* v[6] = {&vertices[indices[i]],
                                   &vertices[indices[i + 1]],
@@ -230,7 +411,11 @@ bool Renderer::DrawAsRectangle(SDL_Texture* device, const Texture2D* texture,
     if (device == nullptr) {
         FlushTriangles(nullptr);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        if (c.a == 255) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        }
         SDL_RenderFillRect(renderer_, &dst);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         return true;
     }
     auto texel = [](float t, int size) {
@@ -256,6 +441,12 @@ void Renderer::AddSplit(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vert
                         int depth) {
     const double area = RasterArea(a, b, c);
     if (!(area > limit) || depth >= kMaxSplitDepth) {
+        // Opaque plain-colour triangles go without blending, in runs of their own.
+        const bool opaque = pendingDevice_ == nullptr && Opaque(a) && Opaque(b) && Opaque(c);
+        if (opaque != pendingOpaque_) {
+            FlushTriangles(pendingDevice_);
+            pendingOpaque_ = opaque;
+        }
         for (const SDL_Vertex* p : {&a, &b, &c}) {
             SDL_Vertex clamped = *p;
             // Outside 0..1 the rasteriser would read beyond the picture.
@@ -287,8 +478,12 @@ void Renderer::FlushTriangles(SDL_Texture* device) {
     if (pending_.empty()) {
         return;
     }
+    if (pendingOpaque_) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    }
     SDL_RenderGeometry(renderer_, device, pending_.data(), static_cast<int>(pending_.size()),
                        nullptr, 0);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     pending_.clear();
 }
 

@@ -7,7 +7,15 @@
 // outside the picture, and each triangle rounds its own texel span, so the two halves of a
 // quad disagree along their diagonal. On a software renderer, axis-aligned one-colour quads
 // are therefore drawn as rectangles (SDL_RenderCopy / SDL_RenderFillRect) and every other
-// triangle is cut into pieces small enough for those integers.
+// triangle is cut into pieces small enough for those integers. Opaque plain-colour shapes are
+// drawn there without blending (the software blender fills a temporary surface per blended
+// triangle).
+//
+// A picture batch (DrawList::AddPicture) is drawn once into a picture of the pixels it covers,
+// in the output's pixel layout, and that picture is copied every frame as long as the batch's
+// triangles, its texture and the output size stay the same. A picture with any pixel that is
+// not opaque is not copied: its batch is drawn directly, so the frame looks the same either way.
+#include <SDL_pixels.h>
 #include <SDL_render.h>
 
 #include <cstdint>
@@ -25,7 +33,9 @@ namespace engine {
 
 class Renderer {
   public:
-    explicit Renderer(SDL_Renderer* renderer);  // does not take ownership
+    // Does not take ownership. `outputFormat`: the pixel format drawn into, when the renderer
+    // has no window to ask (a software renderer on a surface).
+    explicit Renderer(SDL_Renderer* renderer, Uint32 outputFormat = SDL_PIXELFORMAT_UNKNOWN);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -39,6 +49,10 @@ class Renderer {
     // The device copy of a texture (uploaded on first use and after Apply()).
     SDL_Texture* DeviceTexture(Texture2D& texture);
     std::size_t deviceTextureCount() const { return cache_.size(); }
+    // Pictures kept for picture batches, how often one was drawn anew and how often copied.
+    std::size_t pictureCount() const { return pictures_.size(); }
+    std::uint64_t pictureRedraws() const { return pictureRedraws_; }
+    std::uint64_t pictureCopies() const { return pictureCopies_; }
 
   private:
     struct Entry {
@@ -46,7 +60,28 @@ class Renderer {
         SDL_Texture* texture = nullptr;
         std::uint64_t version = 0;
     };
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        SDL_Rect area{};                    // output pixels it covers
+        std::vector<SDL_Vertex> triangles;  // what it was drawn from: three vertices each
+        std::uint64_t sourceId = 0, sourceVersion = 0;
+        int outputW = 0, outputH = 0;
+        bool opaque = false;          // copied; otherwise its batch is drawn directly
+        bool stale = true;            // not drawn from `triangles` yet
+        bool used = false;            // by the current frame
+        std::uint64_t changedAt = 0;  // frame of the last change (frames count from 1)
+    };
     void ForgetDeadTextures();
+    void DrawBatch(SDL_Texture* device, Texture2D* texture, const DrawList& list,
+                   const DrawList::Batch& batch);
+    void DrawPicture(SDL_Texture* device, Texture2D* texture, const DrawList& list,
+                     const DrawList::Batch& batch);
+    void RedrawPicture(Picture& picture, SDL_Texture* device, Texture2D* texture);
+    // Clears the current target (the picture) to `background`, draws the picture's triangles
+    // and reads its pixels back; false when they cannot be read.
+    bool DrawIntoPicture(Picture& picture, SDL_Texture* device, Texture2D* texture, Rgba background,
+                         std::vector<Uint32>& pixels);
+    void ForgetUnusedPictures();
     void DrawSoftware(SDL_Texture* device, const Texture2D* texture, const DrawList& list,
                       const DrawList::Batch& batch);
     // Draws triangles i and i + 1 of the batch as one rectangle when they form one.
@@ -56,7 +91,15 @@ class Renderer {
     void FlushTriangles(SDL_Texture* device);
     SDL_Renderer* renderer_;
     bool software_ = false;
+    Uint32 pictureFormat_ = SDL_PIXELFORMAT_ARGB8888;
     std::vector<SDL_Vertex> pending_;  // software path: triangles waiting for one geometry call
+    SDL_Texture* pendingDevice_ = nullptr;  // ... drawn with this texture
+    bool pendingOpaque_ = false;            // ... all opaque and without a texture
+    std::vector<SDL_Vertex> gathered_;      // a picture batch's triangles this frame
+    std::unordered_map<std::uint64_t, Picture> pictures_;
+    std::uint64_t pictureRedraws_ = 0;
+    std::uint64_t pictureCopies_ = 0;
+    std::uint64_t frame_ = 0;  // Draw calls so far
     std::unordered_map<std::uint64_t, Entry> cache_;
 };
 

@@ -28,12 +28,6 @@ std::string Trim(std::string s) {
     return s.substr(i);
 }
 
-std::size_t OnBody(char* data, std::size_t size, std::size_t n, void* user) {
-    auto* out = static_cast<std::string*>(user);
-    out->append(data, size * n);
-    return size * n;
-}
-
 std::size_t OnHeader(char* data, std::size_t size, std::size_t n, void* user) {
     auto* headers = static_cast<std::map<std::string, std::string>*>(user);
     std::string line(data, size * n);
@@ -112,6 +106,17 @@ std::string StatusText(long code) {
 
 // --- WebRequest -------------------------------------------------------------------------
 
+std::size_t WebRequest::OnBody(char* data, std::size_t size, std::size_t n, void* self) {
+    auto* r = static_cast<WebRequest*>(self);
+    const std::size_t bytes = size * n;
+    if (r->maxBody_ > 0 && r->response_.size() + bytes > r->maxBody_) {
+        r->bodyTooLarge_ = true;
+        return 0;  // libcurl ends the transfer with a write error
+    }
+    r->response_.append(data, bytes);
+    return bytes;
+}
+
 WebRequest::WebRequest(std::string url, std::string method)
     : url_(std::move(url)), method_(std::move(method)) {}
 
@@ -176,7 +181,7 @@ WaitFor WebRequest::SendWebRequest() {
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &response_);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &responseHeaders_);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -282,7 +287,10 @@ void WebRequestManager::Update() {
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         r->responseCode_ = status;
         Remove(*r);
-        if (code != CURLE_OK) {
+        if (code == CURLE_WRITE_ERROR && r->bodyTooLarge_) {
+            r->Finish(WebRequest::Result::DataProcessingError,
+                      "Response body is larger than " + std::to_string(r->maxBody_) + " bytes");
+        } else if (code != CURLE_OK) {
             r->Finish(ResultKind(code), ErrorText(code));
         } else if (status >= 400) {
             r->Finish(WebRequest::Result::ProtocolError,

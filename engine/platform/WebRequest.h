@@ -11,6 +11,7 @@
 // followed. Destroying a request that is still running aborts it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -42,6 +43,9 @@ class WebRequest : public AsyncOperation {
     // Seconds; 0 = no limit.
     void SetTimeout(int seconds) { timeout_ = seconds < 0 ? 0 : seconds; }
     int timeout() const { return timeout_; }
+    // The most body bytes to accept; a longer answer ends the request as a
+    // DataProcessingError. 0 = no limit (the default).
+    void SetMaxBodyBytes(std::size_t bytes) { maxBody_ = bytes; }
     // Trust the certificates in this PEM file instead of the system's (a development server
     // with its own certificate). Verification stays on.
     void SetCertificateAuthorityFile(std::string pemFile) { caFile_ = std::move(pemFile); }
@@ -65,10 +69,13 @@ class WebRequest : public AsyncOperation {
   private:
     friend class WebRequestManager;
     void Finish(Result result, std::string error);
+    static std::size_t OnBody(char* data, std::size_t size, std::size_t n, void* self);
 
     std::string url_, method_, body_;
     std::vector<std::pair<std::string, std::string>> headers_;
     int timeout_ = 0;
+    std::size_t maxBody_ = 0;
+    bool bodyTooLarge_ = false;
     std::string caFile_;
     bool sent_ = false;
     bool done_ = false;

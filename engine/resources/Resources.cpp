@@ -5,6 +5,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/core/JsonText.h"
 #include "engine/platform/Debug.h"
 
 namespace engine {
@@ -51,7 +52,7 @@ std::optional<nlohmann::json> ParseJsonFile(const std::string& file, std::string
         Debug::LogError("Resources: cannot read " + file);
         return std::nullopt;
     }
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    nlohmann::json j = ParseJson(*text);
     if (j.is_discarded()) {
         Debug::LogError("Resources: " + std::string(what) + " " + file + " is not valid JSON");
         return std::nullopt;
@@ -70,10 +71,25 @@ const std::string& Resources::root() {
     return S().root;
 }
 
+bool Resources::InsideRoot(std::string_view path) {
+    if (path.find('\0') != std::string_view::npos)
+        return false;
+    const fs::path name = fs::path(std::string(path)).lexically_normal();
+    return !name.empty() && name.is_relative() && !name.has_root_name() && *name.begin() != ".." &&
+           name != ".";
+}
+
 std::string Resources::ResolveFile(std::string_view path,
                                    std::initializer_list<std::string_view> extensions) {
     if (path.empty())
         return {};
+    // Names come from data (a stage's "url", a sound table's asset path ...): each must stay
+    // inside the resource root.
+    if (!InsideRoot(path)) {
+        Debug::LogError("Resources: the name \"" + std::string(path) +
+                        "\" leaves the resource root; refused");
+        return {};
+    }
     for (std::string_view ext : extensions) {
         std::string file = S().root + "/" + std::string(path) + std::string(ext);
         std::error_code ec;

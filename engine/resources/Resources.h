@@ -55,7 +55,11 @@ class Resources {
     static void SetSpriteLoader(std::function<bool(Sprite&)> loader);
     static void SetAudioLoader(std::function<bool(AudioClip&)> loader);
 
-    // The existing file for a resource path and one of the extensions; empty if none.
+    // Whether a resource path names something inside the root: relative, and no ".." part
+    // that climbs above it once the path is normalised ("a/../b" is "b").
+    static bool InsideRoot(std::string_view path);
+    // The existing file for a resource path and one of the extensions; empty if none, and
+    // empty with a log line when the path would leave the root.
     static std::string ResolveFile(std::string_view path,
                                    std::initializer_list<std::string_view> extensions);
     // Forgets kept templates, sprites and clips.

@@ -19,11 +19,16 @@ struct Ref {
     std::string where;
 };
 
+// Objects nest at most this deep in a template; deeper children are skipped with a log line, so
+// building never recurses without bound whatever tree it is handed.
+constexpr std::size_t kMaxObjectDepth = 48;
+
 class Builder {
   public:
     explicit Builder(std::string source) : source_(std::move(source)) {}
 
-    GameObject* Build(const json& j, Transform* parent, const std::string& path, bool isRoot) {
+    GameObject* Build(const json& j, Transform* parent, const std::string& path, bool isRoot,
+                      std::size_t depth = 1) {
         std::string label = isRoot ? "root object" : "object \"" + path + "\"";
         if (!j.is_object()) {
             Debug::LogError(source_ + " " + label + " is not a JSON object; skipped");
@@ -97,6 +102,10 @@ class Builder {
         if (const json* kids = r.Get("children")) {
             if (!kids->is_array()) {
                 r.WrongType("children", "array");
+            } else if (depth >= kMaxObjectDepth) {
+                if (!kids->empty())
+                    Debug::LogError(source_ + " " + label + ": children nest deeper than " +
+                                    std::to_string(kMaxObjectDepth) + " objects; skipped");
             } else {
                 for (const json& kid : *kids) {
                     std::string kidName = "GameObject";
@@ -106,7 +115,7 @@ class Builder {
                             kidName = it->get<std::string>();
                     }
                     Build(kid, go->transform(), path.empty() ? kidName : path + "/" + kidName,
-                          false);
+                          false, depth + 1);
                 }
             }
         }

@@ -23,13 +23,16 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(handle_type h) noex
 }
 
 void Routine::promise_type::unhandled_exception() {
+    std::string reason = "Routine stopped by an exception";
     try {
         throw;
     } catch (const std::exception& e) {
-        Debug::LogError(std::string("Routine stopped by an exception: ") + e.what());
+        reason += std::string(": ") + e.what();
     } catch (...) {
-        Debug::LogError("Routine stopped by an exception");
     }
+    Debug::LogError(reason);
+    if (state && state->scheduler)
+        state->scheduler->NoteFailure(std::move(reason));
 }
 
 std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(handle_type parent) noexcept {
@@ -191,6 +194,11 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
     return std::any_of(states_.begin(), states_.end(), [&](const auto& s) {
         return s->id == handle.id && !s->finished && !s->stopRequested;
     });
+}
+
+void RoutineScheduler::NoteFailure(std::string reason) {
+    ++failureCount_;
+    lastFailure_ = std::move(reason);
 }
 
 std::size_t RoutineScheduler::count() const {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -46,6 +47,13 @@ class RoutineScheduler {
     bool IsRunning(RoutineHandle handle) const;
     std::size_t count() const;
 
+    // Routines stopped by an exception so far, and the reason the last one gave (the text of
+    // its "Routine stopped by an exception" line). A caller that waits on routines compares
+    // the count before and after, so that a routine that died never leaves it waiting.
+    std::uint64_t failureCount() const { return failureCount_; }
+    const std::string& lastFailure() const { return lastFailure_; }
+    void NoteFailure(std::string reason);
+
     // The frame's routine step: next frame, seconds, real seconds, until, operations.
     void ResumeFrame();
     // The end of the frame.
@@ -65,6 +73,8 @@ class RoutineScheduler {
     std::vector<std::unique_ptr<RoutineState>> states_;
     std::uint64_t nextId_ = 1;
     bool inEndOfFrame_ = false;
+    std::uint64_t failureCount_ = 0;
+    std::string lastFailure_;
     int passDepth_ = 0;
 };
 

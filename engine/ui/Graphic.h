@@ -28,6 +28,11 @@ class Graphic : public Behaviour, public IFadeTarget {
     const Color& color() const { return color_; }
     virtual void SetColor(const Color& color);
     bool raycastTarget = true;
+    // A large mesh that seldom changes (a backdrop): the renderer draws it once into a picture
+    // of the screen pixels it covers and copies that picture every frame, drawing it again
+    // only when its screen triangles, colours or texture change. Meant for meshes that cover
+    // their picture opaquely; one that leaves pixels translucent is drawn directly instead.
+    bool drawAsPicture = false;
     // Fade tweens drive the colour's alpha.
     float GetFadeAlpha() const override { return color_.a; }
     void SetFadeAlpha(float alpha) override {

@@ -7,15 +7,18 @@
 namespace engine {
 
 void UIInputSystem::OnInput(const std::vector<PlatformEvent>& events) {
-    if (events.empty()) {
-        return;
-    }
+    const int w = engine_.platform().ScreenWidth(), h = engine_.platform().ScreenHeight();
+    const bool resized = w != width_ || h != height_;
     EventSystem* system = EventSystem::current();
-    if (system == nullptr) {
+    if (!resized && (events.empty() || system == nullptr)) {
         return;
     }
+    width_ = w;
+    height_ = h;
     Canvas::PlaceRootCanvases(engine_, Canvas::CanvasesInDrawOrder(engine_));
-    system->Process(events);
+    if (system != nullptr && !events.empty()) {
+        system->Process(events);
+    }
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // The frame step that hands the frame's platform events to the current event system (see
 // EventSystem), after sizing the root canvases for the screen so that raycasts see the
-// rectangles that are drawn.
+// rectangles that are drawn. A frame in which the screen changed size also sizes them, events
+// or not, so that every Update of that frame sees the new layout.
 #include "engine/core/FrameSystem.h"
 
 namespace engine {
@@ -15,6 +16,7 @@ class UIInputSystem : public FrameSystem {
 
   private:
     Engine& engine_;
+    int width_ = -1, height_ = -1;  // the screen size the canvases were last placed for
 };
 
 }  // namespace engine

@@ -17,6 +17,9 @@ namespace {
 std::uint8_t Byte(float v) {
     return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f));
 }
+bool DrawsAsPicture(const Graphic* g, const std::vector<Graphic::SubMesh>& subs) {
+    return g->drawAsPicture && subs.empty() && g->GetInstanceID() != 0;
+}
 }  // namespace
 
 void UIRenderSystem::SetOutput(Renderer* renderer, std::function<void()> present) {
@@ -92,7 +95,11 @@ const DrawList& UIRenderSystem::BuildDrawList() {
                                          {v.uv0.x, 1.0f - v.uv0.y}};
             }
             const auto& subs = g->subMeshes();
-            if (subs.empty()) {
+            if (DrawsAsPicture(g, subs)) {
+                drawList_.AddPicture(g->GetInstanceID(), g->mainTexture(), scratch_.data(),
+                                     static_cast<int>(scratch_.size()), idx.data(),
+                                     static_cast<int>(idx.size()));
+            } else if (subs.empty()) {
                 drawList_.Add(g->mainTexture(), scratch_.data(), static_cast<int>(scratch_.size()),
                               idx.data(), static_cast<int>(idx.size()));
             } else {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/platform/Debug.h"
 #include "engine/resources/Resources.h"
 
@@ -28,7 +29,7 @@ LocalizationManager& LocalizationManager::Instance() {
 
 bool LocalizationManager::LoadFromText(std::string_view jsonText) {
     m_loadAttempted = true;
-    const nlohmann::json doc = nlohmann::json::parse(jsonText, nullptr, false);
+    const nlohmann::json doc = engine::ParseJson(jsonText);
     auto fail = [](const std::string& why) {
         engine::Debug::LogError(std::string(kTag) + "translations not loaded: " + why);
         return false;

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/JsonReader.h"
 #include "engine/core/Math.h"
-#include "levels/JsonReader.h"
 
 class ColorData {
   public:

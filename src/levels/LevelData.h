@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "levels/JsonReader.h"
+#include "core/JsonReader.h"
 
 class LevelData {
   public:

@@ -30,6 +30,11 @@ void LocalConfigMgr::SetDirectories() {
 
 void LocalConfigMgr::InitConfig() {
     SetDirectories();
+    // Our level folders are folders of the data folder: a link put in their place would make
+    // the game empty and fill whatever it points to.
+    const std::string base = StorageTool::cfg_BasePath();
+    Tools::FileUtil::RemoveLinksBelow(base, saveDir);
+    Tools::FileUtil::RemoveLinksBelow(base, configDir);
     try {
         CheckUpdateFilesValiedAndReplace();
     } catch (const std::exception& e) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "levels/JsonReader.h"
+#include "core/JsonReader.h"
 
 class MapDesc {
   public:

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "levels/JsonReader.h"
+#include "core/JsonReader.h"
 #include "levels/LevelData.h"
 
 class StageData {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "levels/JsonReader.h"
+#include "core/JsonReader.h"
 
 class StageDesc {
   public:

@@ -4,8 +4,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
-#include "puzzle/widgets/VertexImage.h"
 #include "services/remoteconfig/ConfigManager.h"
+#include "ui/widgets/VertexImage.h"
 
 void ColorChunk::Awake() {
     Bind();

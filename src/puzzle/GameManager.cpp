@@ -10,6 +10,7 @@
 #include "core/EventManager.h"
 #include "core/TimeUtility.h"
 #include "diagnostics/Debuger.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/debuggui/DebugGui.h"
@@ -56,6 +57,35 @@ void GameManager::OnDestroy() {
 
 void GameManager::Start() {
     StartCoroutine(OpenRoutine());
+}
+
+void GameManager::Update() {
+    // The canvases have been placed for this frame's screen before any Update runs.
+    const engine::Engine* eng = engine::Engine::Current();
+    if (eng == nullptr)
+        return;
+    const std::array<int, 2> screen{eng->platform().ScreenWidth(), eng->platform().ScreenHeight()};
+    if (screen == screen_)
+        return;
+    const bool first = screen_[0] == 0;
+    screen_ = screen;
+    if (!first && hasLevel)
+        FollowScreenSize();
+}
+
+void GameManager::FollowScreenSize() {
+    AutoLayoutPos(static_cast<int>(Tubes.size()));
+    for (size_t i = 0; i < Tubes.size() && i < positionList.size(); ++i)
+        Tubes[i]->Relayout(positionList[i]);
+    // Every tube has its new points before any of them moves: a pouring tube stands over its
+    // target's new mouth.
+    for (TubeController* tube : Tubes)
+        tube->FollowLayout();
+    if (handObj && !Tubes.empty() && hookId_ != 0)
+        handObj->transform()->SetPosition(Tubes[HandTube()]->GuidePoint());
+    Debuger::Log("GameManager", "screen " + std::to_string(screen_[0]) + "x" +
+                                    std::to_string(screen_[1]) +
+                                    ": the tubes follow the new layout");
 }
 
 engine::Routine GameManager::OpenRoutine() {
@@ -154,11 +184,20 @@ std::vector<engine::Vector3> GameManager::ComputeLayout(int count, int rowMax, f
 }
 
 void GameManager::AutoLayoutPos(int count) {
-    positionList = ComputeLayout(count, rowMaxNum, Scale());
+    positionList = LayoutOnScreen(count);
+}
+
+std::vector<engine::Vector3> GameManager::LayoutOnScreen(int count) const {
+    std::vector<engine::Vector3> out = ComputeLayout(count, rowMaxNum, Scale());
     const engine::Vector3 origin = TubeParentTran ? TubeParentTran->position() : engine::Vector3{};
-    for (engine::Vector3& p : positionList) {
+    for (engine::Vector3& p : out) {
         p += origin;
     }
+    return out;
+}
+
+std::vector<engine::Vector3> GameManager::HomePositions() const {
+    return LayoutOnScreen(static_cast<int>(Tubes.size()));
 }
 
 // ---- taps --------------------------------------------------------------------------------
@@ -240,10 +279,10 @@ bool GameManager::CheckIsFinish() {
     player.EnterNextLevel();
     won_ = true;
     ++winCount_;
-    PuzzleServices::ShowResultView();
+    PuzzleServices::Current().showResultView();
     SoundMgr::GetInstance().Play2DSound(AudioType::Win, false, 1);
     CheckShowRateView();
-    PuzzleServices::CheckIsNeedUpdateLevelConfig();
+    PuzzleServices::Current().checkIsNeedUpdateLevelConfig();
     return true;
 }
 
@@ -258,7 +297,7 @@ void GameManager::CheckShowRateView() {
         return;
     if (player.HasShowRate() && player.GetLastPopGapPassDays() < rater.last_pop_gap_days)
         return;
-    PuzzleServices::GoToComment();
+    PuzzleServices::Current().goToComment();
 }
 
 bool GameManager::IsAnimationing() const {
@@ -329,7 +368,7 @@ void GameManager::ResetGame() {
         return;
     }
     if (ConfigManager::Iads().game_replay) {
-        PuzzleServices::ShowInsertAd("GameReplay");
+        PuzzleServices::Current().showInsertAd("GameReplay");
     }
     EnterLevel(PlayerGlobalData::Instance().Level());
     Analytics::OnRePlayBtnClick();
@@ -371,7 +410,7 @@ void GameManager::EnterNextLevel() {
     PlayerGlobalData& player = PlayerGlobalData::Instance();
     Debuger::Log("关卡通关,进入下一关:" + std::to_string(player.Level()));
     if (ConfigManager::Iads().game_new) {
-        PuzzleServices::ShowInsertAd("GameNew");
+        PuzzleServices::Current().showInsertAd("GameNew");
     }
     EnterLevel(player.Level());
 }
@@ -437,6 +476,11 @@ void GameManager::OpenTutorial() {
     }
 }
 
+// The tube the level-1 hand points at: the first until it has been lifted, then the second.
+size_t GameManager::HandTube() const {
+    return Tubes.size() >= 2 && !Tubes[0]->CanClick() ? 1 : 0;
+}
+
 void GameManager::Level1Hook() {
     if (sumStep == 1) {
         RemoveHook();
@@ -471,12 +515,12 @@ void GameManager::RemoveHook() {
 
 void GameManager::ShowHint(const std::string& textId) {
     hintTextId_ = textId;
-    PuzzleServices::ShowHintText(level2DescObj.get(), textId);
+    PuzzleServices::Current().showHintText(level2DescObj.get(), textId);
 }
 
 void GameManager::HideHint() {
     hintTextId_.clear();
-    PuzzleServices::HideHintText(level2DescObj.get());
+    PuzzleServices::Current().hideHintText(level2DescObj.get());
 }
 
 // ---- debug overlay ---------------------------------------------------------------------------

@@ -103,6 +103,8 @@ class GameManager : public engine::Behaviour {
     // level store).
     void EnterLevel(int level, const LevelData& data);
     void AutoLayoutPos(int count);
+    // The rest positions of the level's tubes on the screen as it is now (computed afresh).
+    std::vector<engine::Vector3> HomePositions() const;
     // The layout of `count` tubes in design units around the tube parent's origin, scaled.
     static std::vector<engine::Vector3> ComputeLayout(int count, int rowMaxNum, float scale);
     void RecordStep();
@@ -129,12 +131,17 @@ class GameManager : public engine::Behaviour {
   protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
   private:
     engine::Routine OpenRoutine();
     engine::Routine AutoStepRoutine();
     TubeController* TakeTube(size_t index);
+    std::vector<engine::Vector3> LayoutOnScreen(int count) const;
+    // Lays the level out again for a new screen size; moves, lifts and pours carry on in it.
+    void FollowScreenSize();
+    size_t HandTube() const;
     void PutDownSelected();
     void OpenTutorial();
     void Level1Hook();
@@ -149,4 +156,5 @@ class GameManager : public engine::Behaviour {
     int hookId_ = 0;         // which tutorial hook OnSelectTube holds (0 none, 1, 2)
     int expectedTubes_ = 0;  // tubes of the level, the extra tube included once it is set up
     std::string hintTextId_;
+    std::array<int, 2> screen_{0, 0};  // the screen size the layout was made for
 };

@@ -8,8 +8,8 @@
 #include "puzzle/Rotate.h"
 #include "puzzle/RotateSelf.h"
 #include "puzzle/TubeController.h"
-#include "puzzle/widgets/VekGraphicRaycaster.h"
-#include "puzzle/widgets/VertexImage.h"
+#include "ui/widgets/VekGraphicRaycaster.h"
+#include "ui/widgets/VertexImage.h"
 
 void RegisterPuzzleComponents() {
     using engine::ComponentRegistry;

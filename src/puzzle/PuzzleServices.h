@@ -1,29 +1,33 @@
 #pragma once
-// The level controller's calls into parts of the game that other screens and services own:
-// the interstitial rule, the result page, the rating dialog, the level-configuration gate and
-// the localised hint text, gathered in one place. The interstitial rule goes to the remote
-// configuration's catalogue as soon as it offers ShowInsertAd, and is applied here with the
-// advertising service until then.
+// Every call the level controller makes into parts of the game that other screens and
+// services own, in one replaceable table: the interstitial rule, the result page, the rating
+// dialog, the level-configuration gate and the localised hint text. The defaults are wired in
+// app/launch/ServiceWiring.cpp; tests install recorders.
 
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace engine {
 class Text;
 }
 
-class PuzzleServices {
-  public:
-    PuzzleServices() = delete;
-
-    // ConfigManager::ShowInsertAd(category).
-    static void ShowInsertAd(const std::string& category);
-    // PageMgr::ShowPage<ResultView>().
-    static void ShowResultView();
-    // CommentManager::Instance().GoToComment().
-    static void GoToComment();
-    // LoadingMgr::CheckIsNeedUpdateLevelConfig().
-    static void CheckIsNeedUpdateLevelConfig();
+struct PuzzleServices {
+    std::function<void(const std::string& category)> showInsertAd;  // ConfigManager.ShowInsertAd
+    std::function<void()> showResultView;                           // PageMgr.ShowPage<ResultView>
+    std::function<void()> goToComment;                              // CommentManager.GoToComment
+    std::function<void()> checkIsNeedUpdateLevelConfig;  // LoadingMgr.CheckIsNeedUpdateLevelConfig
     // The translation of a text id shown in the label / the label hidden.
-    static void ShowHintText(engine::Text* label, const std::string& textId);
-    static void HideHintText(engine::Text* label);
+    std::function<void(engine::Text* label, const std::string& textId)> showHintText;
+    std::function<void(engine::Text* label)> hideHintText;
+
+    // The table of this build.
+    static PuzzleServices Defaults();
+
+    // The table in use: the defaults until Install replaces it.
+    static PuzzleServices& Current() {
+        static PuzzleServices current = Defaults();
+        return current;
+    }
+    static void Install(PuzzleServices services) { Current() = std::move(services); }
 };

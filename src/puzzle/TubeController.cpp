@@ -18,10 +18,10 @@
 #include "puzzle/EffectManager.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/PuzzleResources.h"
-#include "puzzle/widgets/VertexImage.h"
 #include "services/analytics/Analytics.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "storage/PlayerGlobalData.h"
+#include "ui/widgets/VertexImage.h"
 
 using engine::Color;
 using engine::Vector2;
@@ -125,6 +125,7 @@ void TubeController::Reset() {
     mirrored_ = false;
     transform()->SetLocalRotation(engine::Quaternion::identity());
     transform()->SetPosition(pos);
+    place_ = Place::Home;
     SetCanClick(true);
     if (TubeChunkParentTran) {
         TubeChunkParentTran->SetLocalRotation(engine::Quaternion::identity());
@@ -172,6 +173,7 @@ bool TubeController::IsCanPour(TubeController* tube) {
         return false;
     if (curColors <= 0 || tube->RemainedChunkNum() <= 0) {
         SetSelected(false);
+        Shake();
         return false;
     }
     targetTube = tube;
@@ -208,6 +210,7 @@ bool TubeController::IsCanPour(TubeController* tube) {
         return true;
     }
     SetSelected(false);
+    Shake();
     return false;
 }
 
@@ -384,13 +387,48 @@ float TubeController::Scale() const {
 }
 
 void TubeController::SetPosition(const Vector3& position) {
+    const float scale = std::max(Scale(), 1e-6f);
+    transform()->SetPosition(position);
+    place_ = Place::Home;
+    const Vector3 container = TubeChunkParentTran ? TubeChunkParentTran->position() : position;
+    containerOffset_ = (container - position) * (1 / scale);
+    UpdatePositions(position);
+}
+
+void TubeController::UpdatePositions(const Vector3& position) {
     pos = position;
     const float scale = Scale();
     selectPos = pos + Vector3{0, SelectTubeOffset * scale, 0};
-    transform()->SetPosition(pos);
-    const Vector3 container = TubeChunkParentTran ? TubeChunkParentTran->position() : pos;
-    topPos = container +
+    topPos = pos + containerOffset_ * scale +
              Vector3{rectSizeData.x * 0.5f * scale, (rectSizeData.y + TopTubeOffset) * scale, 0};
+}
+
+void TubeController::Relayout(const Vector3& position) {
+    UpdatePositions(position);
+}
+
+void TubeController::FollowLayout() {
+    // A running move reads its end points every frame; a tube at rest (or tilting over its
+    // target) is put where its place now is.
+    if (!isMoving) {
+        transform()->SetPosition(PlacePoint(place_));
+    }
+}
+
+Vector3 TubeController::PlacePoint(Place place) const {
+    switch (place) {
+        case Place::Home:
+            return pos;
+        case Place::Lifted:
+            return selectPos;
+        case Place::OverTarget:
+            if (const TubeController* target = targetTube.get())
+                return target->topPos;
+            return transform()->position();
+        case Place::Back:
+            return pourToRight_ ? pos + Vector3{rectSizeData.x * Scale(), 0, 0} : pos;
+    }
+    return pos;
 }
 
 Vector3 TubeController::GuidePoint() const {
@@ -409,16 +447,23 @@ bool TubeController::CanClick() const {
 
 bool TubeController::SetSelected(bool isSelected) {
     if (isAddColoring || isPreAddColor || isMoving || isQuatering) {
+        // A tube told to go down while its lift still runs goes down once the lift ends, so
+        // a quick second tap never leaves two tubes up.
+        if (!isSelected && lifting_) {
+            lowerAfterLift_ = true;
+        }
         return false;
     }
     KillTweens();
-    MoveTo(isSelected ? selectPos : pos, selectSpeed, true);
+    MoveTo(isSelected ? Place::Lifted : Place::Home, selectSpeed, true);
+    lifting_ = isSelected;
     return true;
 }
 
 void TubeController::SetSelectedAtOnce(bool isSelected) {
     KillTweens();
-    transform()->SetPosition(isSelected ? selectPos : pos);
+    place_ = isSelected ? Place::Lifted : Place::Home;
+    transform()->SetPosition(PlacePoint(place_));
 }
 
 void TubeController::OnPointerClick(engine::PointerEventData& eventData) {
@@ -477,7 +522,7 @@ void TubeController::RotateTube() {
                            std::max(scale, 1e-6f) * CameraUnitsPerDesignUnit;
     const float d = (distance / MoveSpeed + std::fabs(zAngle_ - rotateStart) / PourSpeed) * 0.5f;
     KillTweens();
-    MoveTo(target->topPos, d, false);
+    MoveTo(Place::OverTarget, d, false);
     RotateTo(rotateStart, d, true);
 }
 
@@ -505,11 +550,12 @@ void TubeController::OnApproachRotated() {
     pourSoundPlaying_ = true;
 }
 
-void TubeController::OnReturnRotated(const Vector3& destination) {
+void TubeController::OnReturnRotated() {
     if (moveTween_)
         moveTween_->Kill();
     isMoving = false;
-    transform()->SetPosition(destination);
+    transform()->SetPosition(PlacePoint(Place::Back));
+    place_ = Place::Home;
     zAngle_ = 0;
     if (mirrored_) {
         mirrored_ = false;
@@ -535,6 +581,12 @@ void TubeController::OnIncomingPourEnded() {
 }
 
 void TubeController::KillTweens() {
+    lifting_ = false;
+    lowerAfterLift_ = false;
+    shakeX_ = 0;
+    if (shakeTween_)
+        shakeTween_->Kill();
+    shakeTween_.reset();
     engine::Tweens::Kill(transform());
     if (moveTween_)
         moveTween_->Kill();
@@ -546,12 +598,47 @@ void TubeController::KillTweens() {
     isQuatering = false;
 }
 
-void TubeController::MoveTo(const Vector3& destination, float duration, bool liftEase) {
+void TubeController::MoveTo(Place place, float duration, bool liftEase) {
     isMoving = true;
-    moveTween_ = engine::DOMove(transform(), destination, duration);
+    place_ = place;
+    // The start is kept in design units from the rest position and the end is looked up every
+    // frame, so a move that runs while the screen changes size follows the new layout.
+    const float scale = std::max(Scale(), 1e-6f);
+    moveStart_ = (transform()->position() - pos) * (1 / scale);
+    moveTween_ = engine::Tweens::Float(0, 1, duration, [this](float t) {
+        const Vector3 from = pos + moveStart_ * Scale();
+        transform()->SetPosition(Vector3::LerpUnclamped(from, PlacePoint(place_), t) +
+                                 Vector3{shakeX_ * Scale(), 0, 0});
+    });
+    moveTween_->SetTarget(transform());
     if (liftEase && manager != nullptr)
         moveTween_->SetEase(manager->EaseTween);
-    moveTween_->OnComplete([this] { isMoving = false; });
+    moveTween_->OnComplete([this] {
+        isMoving = false;
+        const bool lower = lowerAfterLift_;
+        lifting_ = false;
+        lowerAfterLift_ = false;
+        if (lower) {
+            MoveTo(Place::Home, selectSpeed, true);
+        }
+    });
+}
+
+void TubeController::Shake() {
+    if (shakeTween_)
+        shakeTween_->Kill();
+    // Three swings that die away, on top of wherever the tube stands or moves to.
+    shakeTween_ = engine::Tweens::Float(0, 1, ShakeSeconds, [this](float t) {
+        shakeX_ = ShakeAmplitude * std::sin(t * 6 * engine::Mathf::PI) * (1 - t);
+        if (!isMoving)
+            transform()->SetPosition(PlacePoint(place_) + Vector3{shakeX_ * Scale(), 0, 0});
+    });
+    shakeTween_->SetTarget(transform());
+    shakeTween_->OnComplete([this] {
+        shakeX_ = 0;
+        if (!isMoving)
+            transform()->SetPosition(PlacePoint(place_));
+    });
 }
 
 void TubeController::RotateTo(float z, float duration, bool approach) {
@@ -562,7 +649,7 @@ void TubeController::RotateTo(float z, float duration, bool approach) {
     if (approach) {
         rotateTween_->OnComplete([this] { OnApproachRotated(); });
     } else {
-        rotateTween_->OnComplete([this] { OnReturnRotated(returnDestination_); });
+        rotateTween_->OnComplete([this] { OnReturnRotated(); });
     }
 }
 
@@ -580,15 +667,12 @@ void TubeController::OnRotateEnd() {
     }
 
     const float scale = Scale();
-    Vector3 destination = pos;
-    if (pourToRight_)
-        destination += Vector3{rectSizeData.x * scale, 0, 0};
+    const Vector3 destination = PlacePoint(Place::Back);
     const float distance = Vector3::Distance(transform()->position(), destination) /
                            std::max(scale, 1e-6f) * CameraUnitsPerDesignUnit;
     const float d = (distance / MoveSpeed + std::fabs(zAngle_) / PourSpeed) * 0.5f;
     KillTweens();
-    returnDestination_ = destination;
-    MoveTo(destination, d, false);
+    MoveTo(Place::Back, d, false);
     RotateTo(0, d, false);
 }
 

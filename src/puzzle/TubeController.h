@@ -127,6 +127,15 @@ class TubeController : public engine::Behaviour, public engine::IPointerClickHan
     void SetPosition(bool isSelected) { SetSelectedAtOnce(isSelected); }
     void SetSelectedAtOnce(bool isSelected);
     void SetPosition(const engine::Vector3& position);
+    // A new rest position after the screen changed size: the lifted and mouth points follow;
+    // FollowLayout (once every tube has its new position) moves the tube to its place.
+    void Relayout(const engine::Vector3& position);
+    void FollowLayout();
+    // The short sideways shake of a tube whose pour was refused.
+    void Shake();
+    bool IsShaking() const { return shakeTween_ && shakeTween_->IsActive(); }
+    static constexpr float ShakeSeconds = 0.25f;
+    static constexpr float ShakeAmplitude = 14;  // design units
     void SetCanClick(bool canClick);
     bool CanClick() const;
     // The point the tutorial's hand points at.
@@ -159,10 +168,14 @@ class TubeController : public engine::Behaviour, public engine::IPointerClickHan
     void ApplyTilt(float z);
     void SetContainerLevel(float z);
     void KillTweens();
-    void MoveTo(const engine::Vector3& destination, float duration, bool liftEase);
+    // Where a tube stands or is headed, as a place of the layout rather than a point.
+    enum class Place { Home, Lifted, OverTarget, Back };
+    void MoveTo(Place place, float duration, bool liftEase);
+    engine::Vector3 PlacePoint(Place place) const;
+    void UpdatePositions(const engine::Vector3& position);
     void RotateTo(float z, float duration, bool approach);
     void OnApproachRotated();
-    void OnReturnRotated(const engine::Vector3& destination);
+    void OnReturnRotated();
     void OnIncomingPourEnded();
     bool HasIncomingPour() const { return incomingPours_ > 0; }
     ColorChunk* TopChunk() const;
@@ -176,8 +189,14 @@ class TubeController : public engine::Behaviour, public engine::IPointerClickHan
     bool mirrored_ = false;
     bool pourToRight_ = false;
     bool pourSoundPlaying_ = false;
-    int incomingPours_ = 0;  // pours into this tube whose source is still tilting
-    engine::Vector3 returnDestination_;
+    int incomingPours_ = 0;        // pours into this tube whose source is still tilting
+    bool lifting_ = false;         // the running move is a lift
+    bool lowerAfterLift_ = false;  // lowering was asked for while the lift ran
+    Place place_ = Place::Home;
+    engine::Vector3 moveStart_;        // start of the running move, design units from pos
+    engine::Vector3 containerOffset_;  // liquid container from the tube's node, design units
     engine::TweenPtr moveTween_;
     engine::TweenPtr rotateTween_;
+    engine::TweenPtr shakeTween_;
+    float shakeX_ = 0;  // sideways offset of the shake, design units
 };

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "diagnostics/GameLog.h"
+#include "engine/core/JsonText.h"
 #include "storage/StorageSettings.h"
 
 namespace {
@@ -75,7 +76,7 @@ std::vector<std::string> Encryption::getEncryptionResults(std::string_view data)
 
 std::vector<std::string> Encryption::getEncryptionResults(std::string_view data,
                                                           std::int64_t timeStamp) {
-    const auto json = nlohmann::ordered_json::parse(data, nullptr, false);
+    const auto json = engine::ParseJson<nlohmann::ordered_json>(data);
     if (!json.is_object()) {
         ZorviFramework::GameLog::LogError("【Encryption】",
                                           std::string("the data to sign is not a JSON object"));

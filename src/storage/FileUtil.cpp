@@ -42,19 +42,76 @@ void WriteBytes(const std::string& file, std::string_view bytes) {
     }
 }
 
+// The path without a trailing separator: "a/b/" names the folder a link "a/b" points to, so
+// every test of what sits at a path is made on the plain form.
+fs::path Plain(const std::string& path) {
+    fs::path p = fs::path(path).lexically_normal();
+    if (!p.has_filename() && p.has_parent_path() && p != p.root_path()) {
+        p = p.parent_path();
+    }
+    return p;
+}
+
+// Removes the symbolic link at `p`, if there is one. False when it could not be removed.
+bool RemoveLinkAt(const fs::path& p) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) {
+        return true;
+    }
+    fs::remove(p, ec);
+    if (ec) {
+        ZorviFramework::GameLog::LogError("【FileUtil】",
+                                          "a link where the folder " + p.string() +
+                                              " should be cannot be removed: " + ec.message());
+        return false;
+    }
+    ZorviFramework::GameLog::LogError(
+        "【FileUtil】", "removed a link where the folder " + p.string() + " should be");
+    return true;
+}
+
 }  // namespace
 
 void FileUtil::CreateDir(const std::string& path, bool clean) {
     if (clean) {
         DeleteDir(path);
+    } else {
+        RemoveLinkAt(Plain(path));
     }
-    fs::create_directories(path);
+    fs::create_directories(Plain(path));
 }
 
 void FileUtil::DeleteDir(const std::string& path) {
-    if (fs::is_directory(path)) {
-        fs::remove_all(path);
+    const fs::path p = Plain(path);
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(p, ec);
+    if (fs::is_symlink(status)) {
+        if (!RemoveLinkAt(p)) {
+            throw fs::filesystem_error("cannot remove the link", p,
+                                       std::make_error_code(std::errc::operation_not_permitted));
+        }
+    } else if (fs::is_directory(status)) {
+        fs::remove_all(p);
     }
+}
+
+bool FileUtil::RemoveLinksBelow(const std::string& base, const std::string& path) {
+    const fs::path root = Plain(base);
+    const fs::path target = Plain(path);
+    const fs::path relative = target.lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..") {
+        return true;
+    }
+    fs::path at = root;
+    bool removed = true;
+    for (const fs::path& part : relative) {
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        at /= part;
+        removed = RemoveLinkAt(at) && removed;
+    }
+    return removed;
 }
 
 void FileUtil::CopyDir(const std::string& from, const std::string& to) {

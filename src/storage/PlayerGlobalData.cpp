@@ -1,33 +1,12 @@
 #include "storage/PlayerGlobalData.h"
 
-#include "app/sound/SoundMgr.h"
-#include "app/sound/VibrationController.h"
 #include "core/EventEnum.h"
 #include "core/EventManager.h"
 #include "diagnostics/Debuger.h"
-#include "sdk/localization/LocalizationManager.h"
 #include "storage/StorageTool.h"
-#include "ui/framework/PageMgr.h"
 
 namespace {
 constexpr const char* kLanguageTag = "【语言类型】";
-}
-
-PlayerGlobalData::Services PlayerGlobalData::DefaultServices() {
-    Services services;
-    services.setEffectVolume = [](float volume) { SoundMgr::GetInstance().SetVoice(volume); };
-    // No background music plays in this game, so the music volume goes to no particular clip.
-    services.setMusicVolume = [](float volume) {
-        SoundMgr::GetInstance().SetBgVoice(volume, AudioType::None);
-    };
-    services.setLanguageName = [](const std::string& name) {
-        localization::LocalizationManager::Instance().SetCurrentLanguage(name);
-    };
-    services.resetPagesLanguage = [] { PageMgr::ResetLanguage(); };
-    services.vibrateMediumImpact = [] {
-        VibrationController::Instance().Vibration(haptics::HapticTypes::MediumImpact);
-    };
-    return services;
 }
 
 PlayerGlobalData& PlayerGlobalData::Instance() {

@@ -18,8 +18,9 @@
 
 class PlayerGlobalData {
   public:
-    // Where setting changes go. The defaults call the sound manager, the vibration controller,
-    // the localisation package and the page framework; tests pass recorders.
+    // Where setting changes go, a table of the launch's shape. The defaults
+    // (app/launch/ServiceWiring.cpp) call the sound manager, the vibration controller, the
+    // localisation package and the page framework; tests pass recorders.
     struct Services {
         std::function<void(float)> setEffectVolume;
         std::function<void(float)> setMusicVolume;

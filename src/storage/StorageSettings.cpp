@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "diagnostics/GameLog.h"
+#include "engine/core/JsonText.h"
 #include "engine/resources/Resources.h"
 
 namespace {
@@ -35,7 +36,7 @@ StorageSettings LoadAsset() {
 }  // namespace
 
 std::optional<StorageSettings> StorageSettings::FromJson(const std::string& text) {
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json json = engine::ParseJson(text);
     if (!json.is_object()) {
         return std::nullopt;
     }

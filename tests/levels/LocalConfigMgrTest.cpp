@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -190,7 +191,18 @@ struct SpoilCase {
 };
 
 TEST_F(LevelStore, UnreadableWorkingFilesAreTreatedAsMissingAndRebuilt) {
+    // Objects nested 100,000 deep (600 KB): read as "not valid", never parsed into a tree.
+    std::string deepMap = R"({"update_at":"9","stages":[)";
+    std::string deepStage = R"({"levels":[{"tubes":[[0,1]],"extra":)";
+    for (int i = 0; i < 100000; ++i) {
+        deepMap += R"({"a":)";
+        deepStage += R"({"a":)";
+    }
+    deepMap += "1" + std::string(100000, '}') + "]}";
+    deepStage += "1" + std::string(100000, '}') + "}]}";
     const std::vector<SpoilCase> cases = {
+        {"map nested 100,000 deep", "cache/cfg/mapdata", deepMap.c_str(), true},
+        {"stage nested 100,000 deep", "cache/cfg/stage_002", deepStage.c_str(), false},
         {"map not JSON", "cache/cfg/mapdata", "{\"stages\":[", true},
         {"map of the wrong shape", "cache/cfg/mapdata", R"({"stages":"all"})", true},
         {"map with a path for a stage id", "cache/cfg/mapdata",
@@ -226,6 +238,58 @@ TEST_F(LevelStore, UnreadableWorkingFilesAreTreatedAsMissingAndRebuilt) {
         EXPECT_EQ(Stored(c.file), c.atLaunch ? MapJson("100", kShipped, "data/stages/")
                                              : StageJson("ship", kShipped[1]));
         EXPECT_GE(log.Count(engine::LogType::Error), 1u) << "the bad file is reported";
+    }
+}
+
+// Every file below `dir` with its size, as "relative/path:size".
+std::vector<std::string> Tree(const std::filesystem::path& dir) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (entry.is_regular_file()) {
+            files.push_back(std::filesystem::relative(entry.path(), dir).string() + ":" +
+                            std::to_string(entry.file_size()));
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// A level folder of ours replaced by a symbolic link to a folder outside the data folder
+// (which holds a complete downloaded set and a file of the player's): the next start removes
+// the link, never touches what it points to, and rebuilds the folder: the working set from the
+// downloaded one when that is still ours, else from the shipped set.
+TEST_F(LevelStore, ALinkInPlaceOfALevelFolderIsRemovedAndWhatItPointsToIsKept) {
+    struct Case {
+        const char* linked;
+        const char* playedSet;  // the tag of the set the level comes from afterwards
+    };
+    for (const Case c :
+         {Case{"cache/cfg", "down"}, Case{"cache/savecfg", "ship"}, Case{"cache", "ship"}}) {
+        const std::string linked = c.linked;
+        SCOPED_TRACE(linked);
+        Ship(kShipped);
+        std::filesystem::remove_all(m_data / "cache");
+        const std::filesystem::path outside = m_root / "outside";
+        std::filesystem::remove_all(outside);
+        StoreWaiting("200", kShipped, "down");
+        std::filesystem::create_directories(m_data / "cache/cfg");
+        std::ofstream(m_data / "cache/cfg/keep.txt") << "the player's";
+        std::ofstream(m_data / "cache/savecfg/keep.txt") << "the player's";
+        std::filesystem::rename(m_data / linked, outside);
+        std::filesystem::create_directory_symlink(outside, m_data / linked);
+        const std::vector<std::string> before = Tree(outside);
+
+        LogCapture log;
+        LocalConfigMgr mgr;
+        mgr.InitConfig();
+        EXPECT_EQ(Look(mgr, 25), PuzzleId(c.playedSet, "stage_002", 4));
+
+        EXPECT_EQ(Tree(outside), before);
+        EXPECT_FALSE(std::filesystem::is_symlink(m_data / linked));
+        EXPECT_FALSE(std::filesystem::is_symlink(m_data / "cache/cfg"));
+        EXPECT_TRUE(std::filesystem::is_directory(m_data / "cache/cfg"));
+        EXPECT_TRUE(StoredExists("cache/cfg/stage_002"));
+        EXPECT_GE(log.Errors({"removed a link where the folder"}), 1u) << log.All();
     }
 }
 

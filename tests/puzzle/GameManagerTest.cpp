@@ -242,6 +242,26 @@ TEST_F(Controller, LiftingAnEmptyTubeThenTappingAnotherLiftsTheOther) {
     EXPECT_TRUE(manager->RecordList.empty());
 }
 
+// A second tap while the first tube still rises: the refused pour lowers the first tube once
+// its lift ends, and only the second one stays up.
+TEST_F(Controller, QuickSecondTapOnARefusedPourLeavesOnlyTheSecondTubeUp) {
+    Enter(Roomy());
+    TapTube(2);  // empty: it cannot pour, so the next tap is a refused pour
+    ASSERT_TRUE(Tube(2).isMoving) << "the second tap must come while the lift runs";
+    TapTube(0);
+    Settle();
+    EXPECT_EQ(manager->selectedTube, &Tube(0));
+    EXPECT_FLOAT_EQ(Tube(2).transform()->position().y, Tube(2).pos.y);
+    EXPECT_FLOAT_EQ(Tube(0).transform()->position().y, Tube(0).selectPos.y);
+    // The lowered tube lifts again at the next tap as usual.
+    TapTube(0);
+    TapTube(2);
+    Settle();
+    EXPECT_EQ(manager->selectedTube, &Tube(2));
+    EXPECT_FLOAT_EQ(Tube(0).transform()->position().y, Tube(0).pos.y);
+    EXPECT_FLOAT_EQ(Tube(2).transform()->position().y, Tube(2).selectPos.y);
+}
+
 TEST_F(Controller, PlayingToTheWinByTapsAdvancesTheLevelAndOpensTheResult) {
     using ZorviFramework::Analytics;
     Analytics::InitAnalytics();

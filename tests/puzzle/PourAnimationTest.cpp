@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "PuzzleFixture.h"
 #include "puzzle/ColorChunk.h"
@@ -156,6 +157,52 @@ TEST_F(PourAnimation, TubeThatIsFillingOrAwaitingAPourDoesNotLift) {
     }
     EXPECT_FALSE(liftable);
     EXPECT_TRUE(Tube(1).SetSelected(true)) << "once the pour is over it lifts again";
+}
+
+// A refused pour: the lifted tube goes down with a short sideways shake and ends exactly at
+// home; the tapped tube is lifted as before. An accepted pour does not shake.
+struct RefusedPour {
+    const char* name;
+    LevelData level;
+    int from, to;
+    bool refused;
+};
+
+TEST_F(PourAnimation, RefusedPoursShakeTheLoweredTubeOnly) {
+    const RefusedPour cases[] = {
+        {"colour differs", MakeLevel({{0, 0, Red, Red}, {0, 0, Blue, Blue}, {0, 0, 0, 0}}), 0, 1,
+         true},
+        {"target full", MakeLevel({{0, 0, 0, Red}, {Blue, Blue, Green, Red}, {0, 0, 0, 0}}), 0, 1,
+         true},
+        {"source empty", MakeLevel({{0, 0, 0, 0}, {0, 0, Blue, Red}, {0, 0, 0, 0}}), 0, 1, true},
+        {"accepted", MakeLevel({{0, 0, Red, Red}, {0, 0, 0, Red}, {0, 0, 0, 0}}), 0, 1, false},
+    };
+    for (const RefusedPour& c : cases) {
+        SCOPED_TRACE(c.name);
+        Enter(c.level);
+        TapTube(c.from);
+        Settle();
+        TapTube(c.to);
+        float widest = 0;
+        bool shook = false;
+        for (int frame = 0; frame < 30; ++frame) {
+            shook = shook || Tube(c.from).IsShaking();
+            if (c.refused)
+                widest = std::max(
+                    widest, std::fabs(Tube(c.from).transform()->position().x - Tube(c.from).pos.x));
+            Frames(1);
+        }
+        Settle();
+        EXPECT_EQ(shook, c.refused);
+        EXPECT_FALSE(Tube(c.to).IsShaking());
+        if (c.refused) {
+            EXPECT_GT(widest, 4.0f * manager->Scale()) << "the shake is too small to see";
+            EXPECT_EQ(manager->selectedTube, &Tube(c.to));
+            EXPECT_FLOAT_EQ(Tube(c.to).transform()->position().y, Tube(c.to).selectPos.y);
+        }
+        EXPECT_FLOAT_EQ(Tube(c.from).transform()->position().x, Tube(c.from).pos.x);
+        EXPECT_FLOAT_EQ(Tube(c.from).transform()->position().y, Tube(c.from).pos.y);
+    }
 }
 
 }  // namespace

@@ -18,10 +18,10 @@
 #include "engine/ui/UIComponents.h"
 #include "engine/ui/UIInputSystem.h"
 #include "puzzle/PuzzleComponents.h"
-#include "puzzle/widgets/VekGraphicRaycaster.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "storage/PlayerGlobalData.h"
 #include "ui/framework/PageMgr.h"
+#include "ui/widgets/VekGraphicRaycaster.h"
 
 namespace puzzle_test {
 

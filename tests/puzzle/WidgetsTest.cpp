@@ -10,9 +10,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
-#include "puzzle/widgets/VekGraphicRaycaster.h"
-#include "puzzle/widgets/VertexImage.h"
 #include "services/remoteconfig/ConfigManager.h"
+#include "ui/widgets/VekGraphicRaycaster.h"
+#include "ui/widgets/VertexImage.h"
 
 namespace puzzle_test {
 namespace {

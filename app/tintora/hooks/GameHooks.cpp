@@ -4,6 +4,7 @@
 #include "hooks/AdHooks.h"
 #include "hooks/CheatHooks.h"
 #include "hooks/LaunchHooks.h"
+#include "hooks/LevelSetHooks.h"
 #include "hooks/PlayerHooks.h"
 #include "hooks/PuzzleHooks.h"
 #include "hooks/UIRunnerHooks.h"
@@ -21,6 +22,8 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     registry.AddState("tubes", TubesState);
     registry.AddState("selected", SelectedState);
     registry.AddState("animating", AnimatingState);
+    registry.AddState("tubes_placed", TubesPlacedState);
+    registry.AddState("shaking", ShakingState);
     registry.AddState("counters", CountersState);
     registry.AddState("undo_left", UndoLeftState);
     registry.AddState("can_add_tube", CanAddTubeState);
@@ -37,6 +40,8 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     registry.AddState("ads", AdsState);
     registry.AddCommand("ad_network", "ad_network KEY JSON_VALUE", AdNetwork);
     registry.AddCommand("ad_event", "ad_event FORMAT EVENT [REVENUE]", AdEvent);
+    registry.AddBusyCheck("level downloads", LevelDownloadsBusy);
+    registry.AddState("level_set", LevelSetState);
 
     registry.AddState("input", InputState);
     registry.AddCommand("type", "type TEXT", Type);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 
 #include "core/EventManager.h"
 #include "engine/core/Engine.h"
+#include "engine/routine/RoutineScheduler.h"
 #include "hooks/PuzzleHost.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/TubeController.h"
@@ -80,9 +82,16 @@ bool Autoplay(const Args& args, std::string& error) {
         return false;
     }
     const engine::Handle<PuzzleHost> host(PuzzleHost::For(*m));
+    const std::uint64_t failures = eng->routines().failureCount();
     host->StartAutoplay(levels, false, timeout);
-    while (host && host->autoplayRunning() && !eng->quitRequested())
+    while (host && host->autoplayRunning() && !eng->quitRequested() &&
+           eng->routines().failureCount() == failures)
         eng->Tick();
+    if (eng->routines().failureCount() != failures) {
+        // The runner reports the routine's reason.
+        error = "automatic play stopped";
+        return false;
+    }
     if (!host) {
         error = "the game screen went away during automatic play";
         return false;
@@ -166,6 +175,44 @@ Json SelectedState() {
 
 Json AnimatingState() {
     return TubesAnimating();
+}
+
+// Where each tube stands against the layout of the current screen, worked out afresh:
+// "home", "lifted" (home raised by the lift) or "away" (moving, pouring, shaking, or left
+// behind by an old layout).
+Json TubesPlacedState() {
+    Json out = Json::array();
+    GameManager* m = Manager();
+    if (m == nullptr)
+        return out;
+    const std::vector<engine::Vector3> homes = m->HomePositions();
+    const float scale = m->Scale();
+    for (size_t i = 0; i < m->Tubes.size() && i < homes.size(); ++i) {
+        const TubeController* t = m->Tubes[i];
+        const engine::Vector3 at = t->transform()->position();
+        const engine::Vector3 lifted =
+            homes[i] + engine::Vector3{0, t->SelectTubeOffset * scale, 0};
+        auto near = [&](const engine::Vector3& p) {
+            return std::fabs(at.x - p.x) < 1 && std::fabs(at.y - p.y) < 1;
+        };
+        const bool upright = std::fabs(t->CurrentAngle()) < 0.01f;
+        out.push_back(!upright         ? "away"
+                      : near(homes[i]) ? "home"
+                      : near(lifted)   ? "lifted"
+                                       : "away");
+    }
+    return out;
+}
+
+Json ShakingState() {
+    Json out = Json::array();
+    if (GameManager* m = Manager()) {
+        for (size_t i = 0; i < m->Tubes.size(); ++i) {
+            if (m->Tubes[i]->IsShaking())
+                out.push_back(static_cast<int>(i));
+        }
+    }
+    return out;
 }
 
 Json CountersState() {

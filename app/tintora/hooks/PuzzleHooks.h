@@ -9,8 +9,10 @@
 //   send_event NAME             publish a bus event without payload, e.g. "reset_undo_num",
 //                               which the game screen sends after a rewarded advertisement;
 //   busy check "tubes"          while a tube animates;
-//   state level, puzzle_id, tubes (colour ids per tube), selected, animating, counters,
-//         undo_left, can_add_tube, records (oldest first), won.
+//   state level, puzzle_id, tubes (colour ids per tube), selected, animating, tubes_placed
+//         (each tube "home", "lifted" or "away" against the current screen's layout),
+//         shaking (tubes shaking after a refused pour), counters, undo_left, can_add_tube,
+//         records (oldest first), won.
 
 #include <string>
 #include <vector>
@@ -34,6 +36,8 @@ Json PuzzleIdState();
 Json TubesState();
 Json SelectedState();
 Json AnimatingState();
+Json TubesPlacedState();
+Json ShakingState();
 Json CountersState();
 Json UndoLeftState();
 Json CanAddTubeState();

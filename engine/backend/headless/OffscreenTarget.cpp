@@ -29,7 +29,7 @@ void OffscreenTarget::Create(int width, int height) {
         backend_log::Error(std::string("cannot create the software renderer: ") + SDL_GetError());
         return;
     }
-    renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+    renderer_ = std::make_unique<Renderer>(sdlRenderer_, surface_->format->format);
 }
 
 void OffscreenTarget::Destroy() {

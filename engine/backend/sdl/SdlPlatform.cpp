@@ -13,6 +13,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(int width, int height, const st
         backend_log::Error(std::string("cannot start SDL video: ") + SDL_GetError());
         return nullptr;
     }
+    // A software renderer shows its frames through the window's own pixels (X11 shared
+    // memory) rather than through an emulated graphics driver, which costs several times more
+    // per frame at phone sizes. Only the software renderer uses the window's pixels.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     std::unique_ptr<SdlPlatform> platform(new SdlPlatform());
     platform->window_ = SDL_CreateWindow(
         title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, width),

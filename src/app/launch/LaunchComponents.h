@@ -1,6 +1,7 @@
 #pragma once
 // Registers the launch components' template type names: "LoadingMgr", "SceneMgr" and
-// "ZorviFramework.GameLaunch". Called once at start-up before the first scene is loaded
+// "ZorviFramework.GameLaunch", and the native bridges "ZorviFramework.Ovra.Qel2Android" and
+// "ZorviFramework.Ovra.Qel2IOS". Called once at start-up before the first scene is loaded
 // (again is harmless).
 
 void RegisterLaunchComponents();

@@ -1,8 +1,8 @@
 #pragma once
 // Every call the launch components (LoadingMgr, ZorviFramework::GameLaunch) make into the rest
-// of the game, in one replaceable table. The defaults go to the real parts where they are in
-// the build and to their stand-ins (services/pending/) otherwise; tests install recorders to
-// see the order of the calls and to play the cloud SDK's callbacks.
+// of the game, in one replaceable table. The defaults (app/launch/ServiceWiring.cpp) go to the
+// real parts, or to a part's marked stand-in under its final name while it is not finished;
+// tests install recorders to see the order of the calls and to play the cloud SDK's callbacks.
 
 #include <functional>
 #include <string>

@@ -49,6 +49,8 @@ void Analytics::SetCloudReady(bool ready) {
     State().cloudReady = ready;
 }
 
+// STANDIN: keeps the last events locally instead of routing them to the analytics, social and
+// attribution SDK stand-ins, which are not in the build yet.
 void Analytics::LogEvent(const std::string& eventName, const Extras& extras,
                          const std::optional<EventSetting>& eventSetting) {
     if (!State().cloudReady || !IsEnable()) {

@@ -7,6 +7,7 @@
 #include "diagnostics/Debuger.h"
 #include "engine/platform/Debug.h"
 #include "services/remoteconfig/FirebaseUtil.h"
+#include "storage/PlayerGlobalData.h"
 
 using ZorviFramework::FirebaseUtil;
 

@@ -64,7 +64,7 @@ class ConfigManager {
     static ::AppRater AppRater();
 
     // ---- placement rules of the ads ----------------------------------------------------------
-    // An interstitial under `category` when the internet is reachable, the ad SDK is
+    // An interstitial under `category` ("GameNew", "GameReplay") when the internet is reachable, the ad SDK is
     // initialised and the player's level is above Iads().win_count.
     static void ShowInsertAd(const std::string& category);
     // The banner when the internet is reachable, the ad SDK is initialised and the player's
@@ -72,6 +72,7 @@ class ConfigManager {
     static void ShowBannerAd();
 
     static bool IosReviewVersion();
+
     // Always 50: the key "success_level_num" is never looked up.
     static int32_t SuccessLevelNum() { return SuccessLevelNumValue; }
 

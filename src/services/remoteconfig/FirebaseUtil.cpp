@@ -4,6 +4,8 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "diagnostics/StandInLog.h"
+
 namespace ZorviFramework {
 
 namespace {
@@ -16,6 +18,18 @@ std::string Lower(std::string text) {
 }
 
 }  // namespace
+
+// STANDIN: logs once that the cloud start-up is not available; the callback never runs.
+void FirebaseUtil::InitFirebase(std::function<void()> successCallBack) {
+    (void)successCallBack;
+    StandInLog::NotAvailable("FirebaseUtil.InitFirebase");
+}
+
+// STANDIN: logs once that remote configuration is not available; the callback never runs.
+void FirebaseUtil::InitRemoteConfig(std::function<void()> onSuccess) {
+    (void)onSuccess;
+    StandInLog::NotAvailable("FirebaseUtil.InitRemoteConfig");
+}
 
 FirebaseUtil::State& FirebaseUtil::GetState() {
     static State state;

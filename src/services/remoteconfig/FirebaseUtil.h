@@ -1,13 +1,14 @@
 #pragma once
 // The remote-configuration side of the cloud service, as the game sees it.
 //
-// Stand-in: the cloud start-up does not exist yet, so the service reports that it is not
+// STANDIN: the cloud start-up does not exist yet, so the service reports that it is not
 // initialised and holds no activated values; every read through ConfigManager therefore
 // yields the caller's default. The activated-value table and the initialised flag can be
 // set (SetInitialized / SetActivatedValue) so the readers' fallbacks can be exercised; the
 // cloud start-up replaces this with the real service.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -15,6 +16,13 @@ namespace ZorviFramework {
 
 class FirebaseUtil {
   public:
+    // The cloud start-up: the dependency check never succeeds here, so successCallBack is
+    // never called (logged once).
+    static void InitFirebase(std::function<void()> successCallBack);
+    // Remote configuration: nothing is fetched or activated, so onSuccess is never called
+    // (logged once).
+    static void InitRemoteConfig(std::function<void()> onSuccess);
+
     // The cloud start-up has succeeded.
     static bool IsFirebaseInitialized();
 

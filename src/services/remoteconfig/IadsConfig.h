@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "levels/JsonReader.h"
+#include "core/JsonReader.h"
 
 class IadsConfig {
   public:

@@ -1,19 +1,14 @@
 #include "services/share/NativeShare.h"
 
-#include <nlohmann/json.hpp>
+#include <utility>
 
-#include "sdk/outbox/Outbox.h"
+#include "sdk/share/ShareSheet.h"
 
 namespace {
 
 NativeShare::Responder& CurrentResponder() {
     static NativeShare::Responder responder;
     return responder;
-}
-
-std::optional<std::filesystem::path>& OutboxOverride() {
-    static std::optional<std::filesystem::path> path;
-    return path;
 }
 
 }  // namespace
@@ -51,8 +46,7 @@ NativeShare& NativeShare::SetCallback(ShareResultCallback callback) {
 }
 
 void NativeShare::Share() {
-    outbox::Append(OutboxPath(),
-                   {{"service", "share"}, {"text", text_}, {"url", url_}, {"files", files_}});
+    share::ShareSheet::Open(text_, url_, files_);
     ShareResultCallback done = callback_ ? callback_ : [](ShareResult, const std::string&) {};
     if (const Responder& responder = CurrentResponder()) {
         responder(*this, done);
@@ -66,11 +60,9 @@ void NativeShare::SetResponder(Responder responder) {
 }
 
 std::filesystem::path NativeShare::OutboxPath() {
-    if (OutboxOverride())
-        return *OutboxOverride();
-    return outbox::DefaultPath("share");
+    return share::ShareSheet::OutboxPath();
 }
 
 void NativeShare::SetOutboxPath(std::optional<std::filesystem::path> path) {
-    OutboxOverride() = std::move(path);
+    share::ShareSheet::SetOutboxPath(std::move(path));
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The phone's share sheet as the game sees it: a request with a text, a link and files, opened
 // with an outcome callback that receives the result and the name of the app the player picked.
-// There is no share sheet on the desktop: every opened request is appended to the outbox file
-// "<data>/outbox/share.jsonl" (one JSON object per line) and answered by the responder, which
-// by default reports an unknown outcome (nothing was shared). Tests and device profiles
+// Every opened request goes to the share sheet of sdk/share/ (on the desktop: a line of the
+// outbox file "<data>/outbox/share.jsonl") and is answered by the responder, which by default
+// reports an unknown outcome (nothing was shared). Tests and device profiles
 // replace the responder. Main thread only.
 
 #include <filesystem>

@@ -9,6 +9,7 @@
 
 #include "core/ExtendTool.h"
 #include "diagnostics/Debuger.h"
+#include "diagnostics/StandInLog.h"
 #include "engine/backend/Texture2D.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
@@ -85,4 +86,10 @@ void Share::OnDynamicLink(const std::string& url) {
     if (url.empty())
         return;
     engine::Debug::Log("Receive DynamicLink Message: " + url);
+}
+
+// STANDIN: logs once that the deep-link event is not available until the cloud SDK stand-in
+// offers it.
+void Share::SubscribeDynamicLink() {
+    StandInLog::NotAvailable("Share.OnDynamicLink");
 }

@@ -32,4 +32,6 @@ class Share : public Singleton<Share> {
                    NativeShare::ShareResultCallback callBack);
     // The cloud service's deep-link event: the received address, or empty when none came.
     void OnDynamicLink(const std::string& url);
+    // Subscribes OnDynamicLink to the cloud SDK's deep-link event (at launch).
+    static void SubscribeDynamicLink();
 };

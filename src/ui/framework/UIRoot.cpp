@@ -6,8 +6,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
-#include "puzzle/widgets/VekGraphicRaycaster.h"
 #include "ui/components/UIFrameworkComponents.h"
+#include "ui/widgets/VekGraphicRaycaster.h"
 
 UIRoot* UIRoot::Instance() {
     if (!m_Instance) {

@@ -4,6 +4,7 @@
 // triangle, and over it an optional soft glow (an ellipse fading out from its centre) and faint
 // bubbles (a disc with a thin ring). Glow and bubbles are placed in a design frame of
 // `designSize` units with y growing downwards, stretched over the graphic's rectangle.
+// It is drawn as a picture (once per screen size and colour, then copied each frame).
 
 #include <vector>
 
@@ -12,6 +13,8 @@
 
 class BackdropGradient : public engine::Graphic {
   public:
+    BackdropGradient() { drawAsPicture = true; }
+
     struct Glow {
         engine::Vector2 centre;  // design units
         engine::Vector2 radii;   // of the ellipse, design units

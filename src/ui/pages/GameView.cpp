@@ -115,7 +115,7 @@ void GameView::RefreshData() {
     if (level > 4) {
         if (ADService* ads = ADService::Instance())
             ads->StartService();
-        ScreenServices::ShowBannerAd();
+        ScreenServices::Current().showBannerAd();
     }
     OnLevelChange(level);
 }
@@ -190,7 +190,7 @@ void GameView::OnAdBtnClick() {
 }
 
 void GameView::OnTestBtnClick() {
-    if (ScreenServices::IsDebugBuild() || PlayerGlobalData::Instance().IsCheatUser()) {
+    if (ScreenServices::Current().isDebugBuild() || PlayerGlobalData::Instance().IsCheatUser()) {
         EventManager::Trigger(EventEnum::OpenTestMode);
     }
 }

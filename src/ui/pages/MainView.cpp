@@ -58,7 +58,7 @@ void MainView::FindComponents() {
 
 std::string MainView::VersionLine() {
     return ExtendTool::Translate("70008") + " " + engine::Application::version() + " " +
-           ScreenServices::BundleVersion() + " " + ScreenServices::VersionExtension();
+           ScreenServices::Current().bundleVersion() + " " + ScreenServices::Current().versionExtension();
 }
 
 void MainView::Refresh() {
@@ -196,9 +196,9 @@ void MainView::OnCheatBtnClick() {
     player.SetCheat(!player.IsCheatUser());
     if (player.IsCheatUser()) {
         TipMgr::GetInstance().ShowTips("CheatModule is open");
-        ScreenServices::InitializeCheatConsole();
+        ScreenServices::Current().initializeCheatConsole();
     } else {
         TipMgr::GetInstance().ShowTips("CheatModule is close");
     }
-    ScreenServices::ShowOpenCheatBtn(player.IsCheatUser());
+    ScreenServices::Current().showOpenCheatBtn(player.IsCheatUser());
 }

@@ -1,8 +1,8 @@
 #include "ui/pages/PageComponents.h"
 
 #include "engine/resources/ComponentRegistry.h"
-#include "ui/pages/ImgToggle.h"
 #include "ui/pages/StarItem.h"
+#include "ui/widgets/ImgToggle.h"
 
 void RegisterPageComponents() {
     engine::ComponentRegistry::Register<StarItem>("StarItem");

@@ -102,7 +102,7 @@ void RateView::Refresh() {
 
 void RateView::RefreshData() {
     Analytics::OnRatingImpBtnClick();
-    ScreenServices::ShowBannerAd();
+    ScreenServices::Current().showBannerAd();
     PlayerGlobalData& player = PlayerGlobalData::Instance();
     player.SetHasShowRate(true);
     player.SetLastPopRateGameTime(Tools::Nrbf::DateTime::UtcNow());

@@ -32,7 +32,7 @@ void ResultView::Refresh() {
 }
 
 void ResultView::RefreshData() {
-    ScreenServices::ShowBannerAd();
+    ScreenServices::Current().showBannerAd();
     isOpenEffect = true;
     curTime = repeatingTime - 1;
 }

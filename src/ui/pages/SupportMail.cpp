@@ -6,8 +6,8 @@
 #include "ui/pages/ScreenServices.h"
 
 std::string SupportMail::DiagnosticLines() {
-    return DiagnosticLines(ScreenServices::BackendUserId(), engine::Application::version(),
-                           ScreenServices::BackendDeviceId(), ScreenServices::Country(),
+    return DiagnosticLines(ScreenServices::Current().backendUserId(), engine::Application::version(),
+                           ScreenServices::Current().backendDeviceId(), ScreenServices::Current().country(),
                            LanguageTypeName(PlayerGlobalData::Instance().Language()));
 }
 

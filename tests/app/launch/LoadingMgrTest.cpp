@@ -399,7 +399,7 @@ TEST_F(SceneSettings, ValuesAreReadAndBadOnesAreRefusedWithAnError) {
         EXPECT_EQ(mgr->VersionType, c.version);
         EXPECT_FLOAT_EQ(mgr->NetworkStateCheckTime, c.checkTime);
         EXPECT_EQ(mgr->BundleVersion, c.bundle);
-        EXPECT_EQ(ScreenServices::BundleVersion(), c.bundle) << "the screens show the launch's";
+        EXPECT_EQ(ScreenServices::Current().bundleVersion(), c.bundle) << "the screens show the launch's";
         EXPECT_EQ(log.CountContaining(engine::LogType::Error, LoadingMgr::cfg_LogTag), c.errors);
     }
 }
@@ -413,19 +413,19 @@ TEST_F(SceneSettings, VersionExtensionFollowsTheBuildFlavour) {
         EXPECT_EQ(GameDefine::VersionExtension, ".before") << "the launch does not call it";
         mgr->InitVerExtension();
         EXPECT_EQ(GameDefine::VersionExtension, expected);
-        EXPECT_EQ(ScreenServices::VersionExtension(), expected) << "the screens show the same";
+        EXPECT_EQ(ScreenServices::Current().versionExtension(), expected) << "the screens show the same";
     }
     GameDefine::VersionExtension.clear();
 }
 
 TEST_F(SceneSettings, WithoutALaunchComponentTheScreensShowNoBundleVersion) {
-    EXPECT_EQ(ScreenServices::BundleVersion(), "");
+    EXPECT_EQ(ScreenServices::Current().bundleVersion(), "");
     LoadingMgr* mgr = CreateLaunch({{"BundleVersion", "3.1"}});
     ASSERT_NE(mgr, nullptr);
-    EXPECT_EQ(ScreenServices::BundleVersion(), "3.1");
+    EXPECT_EQ(ScreenServices::Current().bundleVersion(), "3.1");
     engine::Object::DestroyImmediate(mgr->gameObject());
     EXPECT_EQ(LoadingMgr::Inst(), nullptr);
-    EXPECT_EQ(ScreenServices::BundleVersion(), "");
+    EXPECT_EQ(ScreenServices::Current().bundleVersion(), "");
 }
 
 }  // namespace

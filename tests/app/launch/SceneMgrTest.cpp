@@ -14,6 +14,8 @@
 
 #include "LaunchFixture.h"
 #include "app/launch/SceneLoader.h"
+#include "core/CoreComponents.h"
+#include "core/TimerMgr.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "engine/resources/ComponentRegistry.h"
@@ -194,10 +196,15 @@ TEST_F(Scenes, TheInstanceLivesOnTheLaunchObject) {
 
 using FirstScene = LaunchFixture;
 
-TEST_F(FirstScene, TheShippedFirstSceneCarriesTheLaunchComponent) {
+TEST_F(FirstScene, TheShippedFirstSceneCarriesTheLaunchComponentAndTheTimers) {
     engine::Resources::SetRoot(TINTORA_RESOURCES_DIR);
+    RegisterCoreComponents();
     LogCapture log;
     ASSERT_TRUE(SceneLoader::LoadScene("Launch"));
+    // The tips' hide delay runs on the scene's timers, which are found and never made.
+    TimerMgr* timers = TimerMgr::Instance();
+    ASSERT_NE(timers, nullptr);
+    EXPECT_EQ(timers->gameObject()->name(), "TimerMgr");
     LoadingMgr* mgr = LoadingMgr::Inst();
     ASSERT_NE(mgr, nullptr);
     EXPECT_EQ(SceneLoader::ActiveSceneName(), "Launch");

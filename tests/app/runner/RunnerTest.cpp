@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -34,10 +36,11 @@ class Runner : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs tintora with `flags` and, unless empty, a script file with `script`.
+    // Runs tintora with `flags` and, unless empty, a script file with `script`. A run that
+    // hangs is stopped after two minutes (status 124).
     RunResult Tintora(const std::string& flags, const std::string& script = {}) {
-        std::string command =
-            binary.string() + " --data-dir " + (dir / "data").string() + " " + flags;
+        std::string command = "timeout -k 5 120 " + binary.string() + " --data-dir " +
+                              (dir / "data").string() + " " + flags;
         if (!script.empty()) {
             const fs::path file = dir / "script.txt";
             std::ofstream(file) << script;
@@ -72,6 +75,14 @@ class Runner : public ::testing::Test {
             lines.push_back(nlohmann::json::parse(line));
         }
         return lines;
+    }
+
+    // A copy of the shipped resources under the test's folder, to spoil.
+    fs::path CopyOfResources(const std::string& name) const {
+        const fs::path copy = dir / name;
+        fs::copy(fs::path(TINTORA_SOURCE_DIR) / "assets" / "Resources", copy,
+                 fs::copy_options::recursive);
+        return copy;
     }
 
     fs::path binary;
@@ -130,9 +141,11 @@ TEST_F(Runner, HelpNamesEveryFlag) {
 TEST_F(Runner, FailingCommandsExitWithOne) {
     struct Case {
         const char* what;
-        const char* script;
+        std::string script;
     };
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const Case cases[] = {
+        {"expect with a value nested 100,000 deep", "expect frame " + deep + "\n"},
         {"unknown command", "frames 1\nfly_to_the_moon\n"},
         {"path that does not resolve", "tap TestCanvas/NoSuchButton\n"},
         {"expect that does not hold", "expect frame 99\n"},
@@ -216,6 +229,104 @@ TEST_F(Runner, ScreenshotsAreWrittenOnlyAsFilesInTheirDirectory) {
                   1);
     }
     EXPECT_FALSE(fs::exists(dir / "escape.png"));
+}
+
+// A tube template that does not read leaves the game screen without tubes: automatic play's
+// routine then stops by an exception. The run fails with the reason instead of waiting for it.
+TEST_F(Runner, ARoutineStoppedByAnExceptionFailsTheRunInsteadOfHanging) {
+    const fs::path resources = CopyOfResources("res");
+    std::ofstream(resources / "Prefabs" / "Item" / "Tube.prefab.json") << "{ not json";
+    struct Case {
+        const char* what;
+        std::string flags;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"the autoplay command", "--headless --resources " + resources.string(),
+         "frames 2\nautoplay 3 5\n"},
+        {"--autoplay", "--headless --resources " + resources.string() + " --autoplay 3", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Tintora(c.flags, c.script).status, 1);
+        EXPECT_NE(Stderr().find("tintora: "), std::string::npos) << Stderr();
+        EXPECT_NE(Stderr().find("Routine stopped by an exception: "), std::string::npos)
+            << Stderr();
+    }
+}
+
+TEST_F(Runner, AnUnusableDataFolderOrUnreadableShippedLevelsStopTheStartWithTwo) {
+    std::ofstream(dir / "a-file") << "not a folder";
+    const fs::path noMap = CopyOfResources("no-map");
+    fs::remove(noMap / "data" / "mapdata.json");
+    const fs::path badMap = CopyOfResources("bad-map");
+    std::ofstream(badMap / "data" / "mapdata.json") << R"({"stages": [)";
+    const fs::path noStage = CopyOfResources("no-stage");
+    fs::remove(noStage / "data" / "stages" / "stage_003.json");
+    // A stage "url" that climbs out of the resources, to a good stage file there.
+    const fs::path climbing = CopyOfResources("climbing");
+    {
+        std::ifstream in(climbing / "data" / "mapdata.json");
+        std::string map((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string url = "data/stages/stage_002";
+        ASSERT_NE(map.find(url), std::string::npos);
+        map.replace(map.find(url), url.size(), "../outside/stage_002");
+        std::ofstream(climbing / "data" / "mapdata.json", std::ios::trunc) << map;
+        fs::create_directories(dir / "outside");
+        fs::copy_file(climbing / "data" / "stages" / "stage_002.json",
+                      dir / "outside" / "stage_002.json");
+    }
+    struct Case {
+        const char* what;
+        std::string flags;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"data folder is a file", "--data-dir " + (dir / "a-file").string(),
+         "--data-dir: the data folder"},
+        {"data folder under a file", "--data-dir " + (dir / "a-file" / "sub").string(),
+         "cannot be made"},
+        {"no shipped level map", "--resources " + noMap.string(),
+         "the shipped level map \"data/mapdata\" cannot be read"},
+        {"shipped level map not JSON", "--resources " + badMap.string(),
+         "the shipped level map is not a level map"},
+        {"a shipped stage missing", "--resources " + noStage.string(),
+         "the shipped stage \"stage_003\""},
+        {"a stage url that leaves the resources", "--resources " + climbing.string(),
+         "the name \"../outside/stage_002\" leaves the resource root; refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "data");
+        const RunResult run = Tintora("--headless " + c.flags, "frames 5\nstate\n");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.out.empty()) << "no frame was played";
+        EXPECT_NE(Stderr().find(c.message), std::string::npos) << Stderr();
+        EXPECT_FALSE(fs::exists(dir / "data" / "cache")) << "the launch never ran";
+    }
+}
+
+// The real game's start with its working level folder replaced by a link: the folder the link
+// points to keeps its files, and the game plays from a rebuilt folder of its own.
+TEST_F(Runner, ALinkInPlaceOfTheWorkingLevelFolderIsNeverFollowed) {
+    ASSERT_EQ(Tintora("--headless", "frames 5\n").status, 0) << Stderr();
+    const fs::path cfg = dir / "data" / "cache" / "cfg";
+    const fs::path outside = dir / "outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "photo.jpg") << "the player's photo";
+    fs::remove_all(cfg);
+    fs::create_directory_symlink(outside, cfg);
+
+    const RunResult run = Tintora("--headless", "frames 5\nexpect level 1\n");
+    EXPECT_EQ(run.status, 0) << Stderr();
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(outside)) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"photo.jpg"});
+    EXPECT_FALSE(fs::is_symlink(cfg));
+    EXPECT_TRUE(fs::exists(cfg / "mapdata_RELEASE.data"));
+    EXPECT_NE(Stderr().find("removed a link where the folder"), std::string::npos);
 }
 
 TEST_F(Runner, WithoutScriptRunsTheGivenFrames) {

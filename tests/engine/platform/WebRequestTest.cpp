@@ -153,6 +153,29 @@ TEST_F(WebRequestTest, FailuresHaveTheirKindCodeAndText) {
     }
 }
 
+TEST_F(WebRequestTest, ABodyBeyondTheLimitEndsTheRequest) {
+    struct LimitCase {
+        std::size_t limit;
+        WebRequest::Result result;
+    };
+    // "hello tintora" is 13 bytes: a limit of exactly its size still takes it.
+    for (const LimitCase& c : {LimitCase{13, WebRequest::Result::Success},
+                               LimitCase{12, WebRequest::Result::DataProcessingError}}) {
+        auto r = WebRequest::Get(Url("/hello"));
+        r->SetMaxBodyBytes(c.limit);
+        r->SendWebRequest();
+        RunUntilDone(*r);
+        ASSERT_TRUE(r->isDone());
+        EXPECT_EQ(r->result(), c.result) << c.limit;
+        if (c.result == WebRequest::Result::Success) {
+            EXPECT_EQ(r->text(), "hello tintora");
+        } else {
+            EXPECT_NE(r->error().find("larger than 12 bytes"), std::string::npos) << r->error();
+            EXPECT_LE(r->text().size(), 12u);
+        }
+    }
+}
+
 TEST_F(WebRequestTest, RedirectsAreFollowed) {
     auto r = WebRequest::Get(Url("/redirect"));
     r->SendWebRequest();

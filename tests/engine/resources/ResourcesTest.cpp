@@ -58,6 +58,41 @@ TEST_F(ResourcesTest, MissingResourcesGiveNullAndOneLogLine) {
     }
 }
 
+// Names come from data (a stage's "url", a sound table's asset path): files beside the root
+// are never opened through them, whatever the loader.
+TEST_F(ResourcesTest, NamesThatLeaveTheRootAreRefusedWithALogLine) {
+    for (const char* ext : {".json", ".txt", ".asset.json", ".prefab.json", ".png", ".wav"})
+        dir.Write(std::string("secret") + ext, R"({"name": "secret"})");
+    dir.Write("res/Sub/Inside.json", R"({"name": "inside"})");
+    Resources::SetRoot((dir.path() / "res").string());
+    struct Loader {
+        const char* kind;
+        bool (*found)(const std::string& name);
+    };
+    const Loader loaders[] = {
+        {"text", [](const std::string& n) { return Resources::LoadText(n).has_value(); }},
+        {"json", [](const std::string& n) { return Resources::LoadJson(n).has_value(); }},
+        {"settings",
+         [](const std::string& n) { return Resources::LoadSettingsJson(n).has_value(); }},
+        {"template", [](const std::string& n) { return Resources::LoadTemplate(n) != nullptr; }},
+        {"sprite", [](const std::string& n) { return Resources::LoadSprite(n) != nullptr; }},
+        {"audio", [](const std::string& n) { return Resources::LoadAudioClip(n) != nullptr; }},
+    };
+    const std::string names[] = {"../secret", "Sub/../../secret", "Sub/./../../secret",
+                                 (dir.path() / "secret").string()};
+    for (const Loader& l : loaders) {
+        for (const std::string& name : names) {
+            SCOPED_TRACE(std::string(l.kind) + " " + name);
+            LogCapture log;
+            EXPECT_FALSE(l.found(name));
+            EXPECT_EQ(log.Count(LogType::Error, {"\"" + name + "\"", "leaves the resource root"}),
+                      1);
+        }
+    }
+    // A name that climbs but stays inside the root is read.
+    EXPECT_EQ(Resources::LoadText("Sub/../Sub/Inside"), R"({"name": "inside"})");
+}
+
 TEST_F(ResourcesTest, SpritesAndClipsAreKeptAndDecodedOnce) {
     dir.Write("Sprites/Btn.png", "x");
     dir.Write("Sprites/Btn.sprite.json", R"({"border": [10, 20, 30, 40], "pixelsPerUnit": 50})");

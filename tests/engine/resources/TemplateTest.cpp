@@ -214,11 +214,40 @@ TEST_F(TemplateTest, BrokenTemplateFilesGiveNull) {
     LogCapture log;
     dir.Write("Broken.prefab.json", "{ not json");
     dir.Write("List.prefab.json", "[1, 2]");
+    // 200,000 objects, each the only child of the one before.
+    std::string deep;
+    for (int i = 0; i < 200000; ++i)
+        deep += R"({"name": "N", "children": [)";
+    deep += R"({"name": "Leaf"})";
+    for (int i = 0; i < 200000; ++i)
+        deep += "]}";
+    dir.Write("Deep.prefab.json", deep);
     EXPECT_EQ(Resources::LoadTemplate("Broken"), nullptr);
     EXPECT_EQ(Resources::LoadTemplate("List"), nullptr);
+    EXPECT_EQ(Resources::LoadTemplate("Deep"), nullptr);
     EXPECT_EQ(Resources::LoadTemplate("Absent"), nullptr);
     EXPECT_EQ(Instantiate(nullptr), nullptr);
-    EXPECT_EQ(log.errors(), 4);
+    EXPECT_EQ(log.errors(), 5);
+    EXPECT_EQ(log.Count(LogType::Error, {"Deep.prefab.json", "not valid JSON"}), 1);
+}
+
+TEST_F(TemplateTest, ObjectsNestedTooDeepAreSkippedWithALogLine) {
+    // A tree handed over in code, 1,000 objects deep: the builder keeps the outer objects and
+    // names where it stopped instead of recursing all the way down.
+    nlohmann::json tree = {{"name", "Leaf"}};
+    for (int i = 0; i < 1000; ++i)
+        tree = {{"name", "N"}, {"children", nlohmann::json::array({std::move(tree)})}};
+    LogCapture log;
+    GameObject* go = InstantiateJson(tree, "Template \"Tower\"");
+    ASSERT_NE(go, nullptr);
+    int depth = 1;
+    for (Transform* t = go->transform(); t->childCount() > 0; t = t->GetChild(0))
+        ++depth;
+    EXPECT_GE(depth, 32);
+    EXPECT_LT(depth, 1000);
+    EXPECT_EQ(log.Count(LogType::Error, {"Template \"Tower\"", "nest deeper"}), 1);
+    Object::Destroy(go);
+    Frames(1);
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include "engine/ui/Text.h"
 #include "hooks/GameHooks.h"
 #include "hooks/UIRunnerHooks.h"
-#include "puzzle/widgets/VekGraphicRaycaster.h"
 #include "ui/framework/UIRoot.h"
+#include "ui/widgets/VekGraphicRaycaster.h"
 
 class FwRootPage : public UIPage {
   public:

@@ -5,9 +5,9 @@
 #include "core/ExtendTool.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "ui/pages/ImgToggle.h"
 #include "ui/pages/MainView.h"
 #include "ui/pages/TipView.h"
+#include "ui/widgets/ImgToggle.h"
 
 namespace {
 

@@ -1,0 +1,29 @@
+#pragma once
+// The asset download manager: one downloader per asset kind, each on its own scene object
+// ("DownloadAssetBundle", "DownloadTexture"), made on first use.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/download/DownloadBase.h"
+#include "engine/core/Object.h"
+#include "services/MonoSingleton.h"
+
+class DownloadMgr : public ZorviFramework::MonoSingleton<DownloadMgr> {
+  public:
+    static inline const ZorviFramework::MonoSingletonAttribute SingletonAttribute{
+        ZorviFramework::EMonoSingletonType::CreateOnNewSceneObject, false, "", false};
+
+    // The downloader of `assetType`, made on first use; null without a running engine.
+    DownloadBase* Item(AssetType assetType);
+    void Add2Download(std::shared_ptr<DownloadDesc> desc, bool priority);
+    // A load order with priority.
+    void LoadAsset(AssetType assetType, const std::string& url,
+                   std::function<void(const LoadedAsset&)> action);
+    // The given load order, at the back of its queue.
+    void LoadAsset(AssetType assetType, std::shared_ptr<LoadDesc> desc);
+
+  private:
+    std::map<AssetType, engine::Handle<DownloadBase>> downloadDict;
+};

@@ -1,0 +1,182 @@
+// The remote side of the level store: deciding on an update and downloading a newer level
+// set into "cache/savecfg/", where the store's swap (LocalConfigMgr.cpp) takes it into use
+// once it is complete.
+#include <exception>
+#include <utility>
+
+#include "app/launch/LaunchServices.h"
+#include "core/StringFormat.h"
+#include "diagnostics/Debuger.h"
+#include "engine/platform/Debug.h"
+#include "levels/CDNLoader.h"
+#include "levels/CdnConfig.h"
+#include "levels/LocalConfigMgr.h"
+#include "levels/MapDesc.h"
+#include "levels/StageId.h"
+#include "services/remoteconfig/ConfigManager.h"
+#include "storage/FileUtil.h"
+#include "storage/StorageTool.h"
+
+namespace {
+
+constexpr const char* kTag = "【LocalConfig】";
+
+// The level-set download goes through the launch's text fetch (the CDN loader).
+void LoadConfig(const std::string& url, LaunchServices::ConfigCallback callback) {
+    LaunchServices::Current().loadConfig(url, std::move(callback));
+}
+
+}  // namespace
+
+float LocalConfigMgr::StageTimeLimit() const {
+    if (stageDownloadTimeLimit > 0) {
+        return stageDownloadTimeLimit;
+    }
+    const std::optional<CdnConfig> config = CdnConfig::Load();
+    const int timeout = config ? config->TimeoutSeconds() : CdnConfig::DefaultTimeoutSeconds;
+    return static_cast<float>(2 * CDNLoader::cfg_AttemptsPerHost * timeout + 60);
+}
+
+void LocalConfigMgr::CheckIsNeedUpdate() {
+    if (saveDir.empty()) {
+        SetDirectories();
+    }
+    const std::string text = ConfigManager::GetRemoteStringValue(ConfigManager::LevelsConfigKey,
+                                                                 ConfigManager::LevelsConfigValue);
+    std::string error;
+    std::optional<MapDesc> desc = MapDesc::Parse(text, &error);
+    if (!desc) {
+        Debuger::LogError(kTag, "the remote level-set descriptor cannot be read: " + error);
+        return;
+    }
+    const bool needUpdate = desc->update_at != mapData.update_at;
+    engine::Debug::Log(ZorviFramework::StringFormat::Format(
+        "<color=orange> --- local:{0} === remote:{1} -> {2}</color>", mapData.update_at,
+        desc->update_at, needUpdate ? "True" : "False"));
+    if (!needUpdate) {
+        return;
+    }
+
+    // A new decision: whatever an earlier update left behind (or still reports) is dropped.
+    auto progress = std::make_shared<UpdateProgress>();
+    m_update = progress;
+    try {
+        Tools::FileUtil::CreateDir(saveDir, true);
+    } catch (const std::exception& e) {
+        Debuger::LogError(kTag, std::string("the download folder cannot be made: ") + e.what());
+        m_update.reset();
+        return;
+    }
+
+    LoadConfig(desc->url, [this, progress](bool success, const std::string& value) {
+        if (m_update != progress) {
+            return;  // a newer decision has replaced this update
+        }
+        if (!success) {
+            Debuger::LogError(kTag, value);
+            m_update.reset();
+            return;
+        }
+        std::string parseError;
+        std::optional<MapData> map = MapData::Parse(value, &parseError);
+        if (!map) {
+            Debuger::LogError(kTag, "Deserialize MapData Error Object is NUll!!!");
+            m_update.reset();
+            return;
+        }
+        if (auto problem = map->Validate()) {
+            Debuger::LogError(kTag, "the downloaded level map is refused: " + *problem);
+            m_update.reset();
+            return;
+        }
+        if (map->stages.size() > cfg_MaxDownloadedStages) {
+            Debuger::LogError(kTag, "the downloaded level map lists " +
+                                        std::to_string(map->stages.size()) + " stages, more than " +
+                                        std::to_string(cfg_MaxDownloadedStages) + "; refused");
+            m_update.reset();
+            return;
+        }
+        try {
+            StorageTool::SaveFileToLocal(std::string(SavePath) + MapFileName, value);
+        } catch (const std::exception& e) {
+            Debuger::LogError(
+                kTag, std::string("the downloaded level map cannot be stored: ") + e.what());
+            m_update.reset();
+            return;
+        }
+        DoUpdate(std::move(*map));
+    });
+}
+
+void LocalConfigMgr::DoUpdate(MapData data) {
+    if (!m_update) {
+        m_update = std::make_shared<UpdateProgress>();
+    }
+    m_update->map = std::move(data);
+    StartCoroutine(OnUpdateAllStageConfigs(m_update));
+}
+
+engine::Routine LocalConfigMgr::OnUpdateAllStageConfigs(std::shared_ptr<UpdateProgress> progress) {
+    const size_t count = progress->map.stages.size();
+    const float limit = StageTimeLimit();
+    for (size_t i = 0; i < count; ++i) {
+        if (m_update != progress) {
+            co_return;  // a newer decision has started over
+        }
+        progress->index = i;
+        progress->done = false;
+        const StageDesc desc = progress->map.stages[i];
+        LoadConfig(desc.url, [this, progress, i, desc](bool success, const std::string& value) {
+            if (m_update != progress || progress->index != i || progress->done) {
+                return;  // the stage was given up, or the update replaced
+            }
+            progress->done = true;
+            if (success) {
+                OnDownloadSuccessed(value, desc);
+            } else {
+                OnDownloadFailed(value);
+            }
+        });
+        float waited = 0;
+        while (!progress->done && waited < limit) {
+            co_await engine::RealSeconds{0.3f};
+            waited += 0.3f;
+        }
+        if (!progress->done) {
+            progress->done = true;
+            OnDownloadFailed("stage \"" + desc.stage_id + "\" did not arrive within " +
+                             std::to_string(static_cast<int>(limit)) + " s");
+        }
+    }
+    if (m_update == progress) {
+        m_update.reset();
+    }
+}
+
+void LocalConfigMgr::OnDownloadSuccessed(const std::string& value, const StageDesc& desc) {
+    if (value.empty()) {
+        Debuger::LogError(kTag, "Download Content is Null!!!");
+        return;
+    }
+    std::string error;
+    if (!StageData::Parse(value, &error)) {
+        Debuger::LogError(kTag, "Deserialize StageData Error Object is NUll!!!");
+        return;
+    }
+    // The stage id becomes a file name under "cache/savecfg/": only a plain name will do.
+    if (auto problem = StageId::Problem(desc.stage_id)) {
+        Debuger::LogError(kTag, "the downloaded stage is refused: " + *problem);
+        return;
+    }
+    try {
+        StorageTool::SaveFileToLocal(std::string(SavePath) + desc.stage_id, value);
+    } catch (const std::exception& e) {
+        Debuger::LogError(kTag, "stage \"" + desc.stage_id + "\" cannot be stored: " + e.what());
+        return;
+    }
+    isUpdated = true;
+}
+
+void LocalConfigMgr::OnDownloadFailed(const std::string& err) {
+    Debuger::LogError(kTag, err);
+}

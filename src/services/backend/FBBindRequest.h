@@ -1,0 +1,24 @@
+#pragma once
+// Binds a Facebook account to the backend account; nothing is stored.
+
+#include <string>
+
+#include "services/backend/RequestBase.h"
+
+namespace ZorviFramework::Ovra {
+
+class FBBindRequest : public RequestBase {
+  public:
+    static constexpr const char* cfg_Path = "auth/api/v1/bindings/provider/facebook";
+
+    explicit FBBindRequest(std::string accessToken);
+
+    std::string RequestURL() const override;
+    std::unique_ptr<engine::WebRequest> CreateRequest() override;
+    bool RequestSuccessCallBack(const std::string& response) override;
+
+  private:
+    std::string accessToken_;
+};
+
+}  // namespace ZorviFramework::Ovra

@@ -1,0 +1,24 @@
+#pragma once
+// Signs in with a Facebook Gaming access token; the answer's account goes into the store.
+
+#include <string>
+
+#include "services/backend/RequestBase.h"
+
+namespace ZorviFramework::Ovra {
+
+class FBGamingAuthUserRequest : public RequestBase {
+  public:
+    static constexpr const char* cfg_Path = "auth/api/v1/tokens/provider/facebook-gaming";
+
+    explicit FBGamingAuthUserRequest(std::string accessToken);
+
+    std::string RequestURL() const override;
+    std::unique_ptr<engine::WebRequest> CreateRequest() override;
+    bool RequestSuccessCallBack(const std::string& response) override;
+
+  private:
+    std::string accessToken_;
+};
+
+}  // namespace ZorviFramework::Ovra

@@ -1,0 +1,24 @@
+#pragma once
+// Binds a Facebook Gaming account to the backend account; nothing is stored.
+
+#include <string>
+
+#include "services/backend/RequestBase.h"
+
+namespace ZorviFramework::Ovra {
+
+class FBGamingBindRequest : public RequestBase {
+  public:
+    static constexpr const char* cfg_Path = "auth/api/v1/bindings/provider/facebook-gaming";
+
+    explicit FBGamingBindRequest(std::string accessToken);
+
+    std::string RequestURL() const override;
+    std::unique_ptr<engine::WebRequest> CreateRequest() override;
+    bool RequestSuccessCallBack(const std::string& response) override;
+
+  private:
+    std::string accessToken_;
+};
+
+}  // namespace ZorviFramework::Ovra

@@ -1,0 +1,24 @@
+#pragma once
+// Binds a Google account to the backend account; nothing is stored.
+
+#include <string>
+
+#include "services/backend/RequestBase.h"
+
+namespace ZorviFramework::Ovra {
+
+class GoogleBindRequest : public RequestBase {
+  public:
+    static constexpr const char* cfg_Path = "auth/api/v1/bindings/provider/google";
+
+    explicit GoogleBindRequest(std::string idToken);
+
+    std::string RequestURL() const override;
+    std::unique_ptr<engine::WebRequest> CreateRequest() override;
+    bool RequestSuccessCallBack(const std::string& response) override;
+
+  private:
+    std::string idToken_;
+};
+
+}  // namespace ZorviFramework::Ovra

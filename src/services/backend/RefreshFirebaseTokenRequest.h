@@ -1,0 +1,21 @@
+#pragma once
+// Renews the cloud sign-in token: the new token and the time of renewal are stored.
+
+#include <string>
+
+#include "services/backend/RequestBase.h"
+
+namespace ZorviFramework::Ovra {
+
+class RefreshFirebaseTokenRequest : public RequestBase {
+  public:
+    static constexpr const char* cfg_Path = "auth/api/v1/renewals/firebase";
+
+    std::string RequestURL() const override;
+    std::unique_ptr<engine::WebRequest> CreateRequest() override;
+    bool RequestSuccessCallBack(const std::string& response) override;
+
+  private:
+};
+
+}  // namespace ZorviFramework::Ovra
