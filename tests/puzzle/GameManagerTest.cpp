@@ -9,6 +9,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Graphic.h"
 #include "services/analytics/Analytics.h"
+#include "services/remoteconfig/FirebaseUtil.h"
 #include "storage/PlayerGlobalData.h"
 #include "ui/framework/PageMgr.h"
 #include "ui/pages/ResultView.h"
@@ -265,7 +266,8 @@ TEST_F(Controller, QuickSecondTapOnARefusedPourLeavesOnlyTheSecondTubeUp) {
 TEST_F(Controller, PlayingToTheWinByTapsAdvancesTheLevelAndOpensTheResult) {
     using ZorviFramework::Analytics;
     Analytics::InitAnalytics();
-    Analytics::SetCloudReady(true);
+    ZorviFramework::FirebaseUtil::SetInitialized(true);
+    ZorviFramework::Analytics::OverrideDebugBuild(false);  // events leave a debug build too
     Analytics::ClearSentEvents();
     // Tubes of two: red under blue, blue under red, and an empty one.
     Enter(MakeLevel({{Blue, Red}, {Red, Blue}, {0, 0}}), 7);
@@ -290,7 +292,8 @@ TEST_F(Controller, PlayingToTheWinByTapsAdvancesTheLevelAndOpensTheResult) {
     ASSERT_NE(result, nullptr);
     const auto pages = PageMgr::ActivePageNames();
     EXPECT_NE(std::find(pages.begin(), pages.end(), "ResultView"), pages.end());
-    Analytics::SetCloudReady(false);
+    ZorviFramework::FirebaseUtil::SetInitialized(false);
+    ZorviFramework::Analytics::OverrideDebugBuild(std::nullopt);
 
     // Next enters level 8 from the store and closes the page.
     result->OnNextBtnClick();

@@ -29,6 +29,7 @@
 #include "sdk/attribution/AttributionSdk.h"
 #include "services/ad/ADService.h"
 #include "services/analytics/Analytics.h"
+#include "services/remoteconfig/FirebaseUtil.h"
 
 namespace adtest {
 
@@ -53,7 +54,8 @@ class AdServiceWorld : public ::testing::Test {
         ads::MediationSdk::Instance().Reset();
         attribution::AttributionSdk::Instance().Reset();
         Analytics::InitAnalytics();
-        Analytics::SetCloudReady(true);
+        ZorviFramework::FirebaseUtil::SetInitialized(true);
+        ZorviFramework::Analytics::OverrideDebugBuild(false);  // events leave a debug build too
         Analytics::ClearSentEvents();
         logId = engine::Debug::AddListener([this](engine::LogType, std::string_view text) {
             std::lock_guard lock(logMutex);
@@ -69,7 +71,8 @@ class AdServiceWorld : public ::testing::Test {
         engine::Debug::RemoveListener(logId);
         ads::MediationSdk::Instance().Reset();
         attribution::AttributionSdk::Instance().Reset();
-        Analytics::SetCloudReady(false);
+        ZorviFramework::FirebaseUtil::SetInitialized(false);
+        ZorviFramework::Analytics::OverrideDebugBuild(std::nullopt);
         Analytics::ClearSentEvents();
         engine::PlayerPrefs::Close();
         std::error_code ec;
