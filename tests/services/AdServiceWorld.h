@@ -38,6 +38,12 @@ using ZorviFramework::Analytics;
 using ZorviFramework::AD::ADService;
 
 class AdServiceWorld : public ::testing::Test {
+  public:
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            eng->Tick();
+    }
+
   protected:
     void SetUp() override {
         std::random_device rd;
@@ -79,10 +85,6 @@ class AdServiceWorld : public ::testing::Test {
         fs::remove_all(dataDir, ec);
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            eng->Tick();
-    }
     void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
 
     ads::MediationSdk& Sdk() { return ads::MediationSdk::Instance(); }

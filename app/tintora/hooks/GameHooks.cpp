@@ -7,6 +7,7 @@
 #include "hooks/LevelSetHooks.h"
 #include "hooks/PlayerHooks.h"
 #include "hooks/PuzzleHooks.h"
+#include "hooks/SocialHooks.h"
 #include "hooks/UIRunnerHooks.h"
 
 void RegisterGameHooks(engine::ScriptRegistry& registry) {
@@ -40,6 +41,9 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     registry.AddState("ads", AdsState);
     registry.AddCommand("ad_network", "ad_network KEY JSON_VALUE", AdNetwork);
     registry.AddCommand("ad_event", "ad_event FORMAT EVENT [REVENUE]", AdEvent);
+    registry.AddState("social", SocialState);
+    registry.AddCommand("social_cover", "social_cover hide|show", SocialCover);
+    registry.AddCommand("social_start", "social_start", SocialStart);
     registry.AddBusyCheck("level downloads", LevelDownloadsBusy);
     registry.AddState("level_set", LevelSetState);
 

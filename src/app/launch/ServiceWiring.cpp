@@ -13,18 +13,18 @@
 #include "app/sound/SoundMgr.h"
 #include "app/sound/VibrationController.h"
 #include "app/tables/TableMgr.h"
-#include "diagnostics/cheat/CheatController.h"
 #include "diagnostics/Debuger.h"
 #include "diagnostics/GameLog.h"
+#include "diagnostics/cheat/CheatController.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Text.h"
 #include "levels/LocalConfigMgr.h"
+#include "levels/WaterAssetLoader.h"
 #include "puzzle/PuzzleServices.h"
 #include "sdk/localization/LocalizationManager.h"
 #include "services/FBService.h"
 #include "services/backend/DeviceInfo.h"
-#include "levels/WaterAssetLoader.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "services/remoteconfig/FirebaseUtil.h"
 #include "services/share/Share.h"
@@ -47,7 +47,10 @@ LaunchServices LaunchServices::Defaults(const ServiceSettings& settings) {
     s.keepScreenOn = [] { engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep); };
     s.initGameLog = [] { ZorviFramework::GameLog::InitGameLog(); };
     s.initCheatLogReporter = [] { CheatController::Instance().InitCheatLogReporter(); };
-    s.startSocialService = [] { FBService::StartService(); };
+    s.startSocialService = [] {
+        if (FBService* service = FBService::Instance())
+            service->StartService();
+    };
     s.showBackgroundPage = [] { PageMgr::ShowPage<BackgroundView>(); };
     s.systemLanguage = [] { return engine::Application::systemLanguage(); };
     s.setLanguage = [](LanguageType type) { PlayerGlobalData::Instance().SetLanguage(type); };
