@@ -10,6 +10,7 @@
 #include "hooks/GameHooks.h"
 #include "hooks/PuzzleHost.h"
 #include "puzzle/GameManager.h"
+#include "sdk/cloud/DynamicLinks.h"
 #include "services/ad/ADService.h"
 
 std::optional<ServiceSettings> ReadServiceSettings(const RunnerOptions& options) {
@@ -45,6 +46,9 @@ bool StartGame(engine::Engine& engine, engine::ScriptRegistry& registry,
     RegisterGameHooks(registry);
     if (!GameStartup::LoadFirstScene()) {
         return false;
+    }
+    if (!options.deepLink.empty()) {
+        cloud::DynamicLinks::Instance().Receive(options.deepLink);
     }
     if (options.autoplay > 0) {
         GameManager* manager = PuzzleHost::FindManager();

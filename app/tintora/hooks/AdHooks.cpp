@@ -13,8 +13,8 @@ namespace {
 using ZorviFramework::AD::ADService;
 
 std::optional<ads::AdFormat> FormatNamed(const std::string& name) {
-    for (ads::AdFormat f : {ads::AdFormat::Banner, ads::AdFormat::MRec,
-                            ads::AdFormat::Interstitial, ads::AdFormat::Rewarded}) {
+    for (ads::AdFormat f : {ads::AdFormat::Banner, ads::AdFormat::MRec, ads::AdFormat::Interstitial,
+                            ads::AdFormat::Rewarded}) {
         if (name == ads::ToString(f))
             return f;
     }

@@ -3,6 +3,7 @@
 #include "engine/script/ScriptRegistry.h"
 #include "hooks/AdHooks.h"
 #include "hooks/CheatHooks.h"
+#include "hooks/DeepLinkHooks.h"
 #include "hooks/LaunchHooks.h"
 #include "hooks/LevelSetHooks.h"
 #include "hooks/PlayerHooks.h"
@@ -44,6 +45,7 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     registry.AddState("social", SocialState);
     registry.AddCommand("social_cover", "social_cover hide|show", SocialCover);
     registry.AddCommand("social_start", "social_start", SocialStart);
+    registry.AddCommand("deep_link", "deep_link [--bytes=N] URL", DeepLink);
     registry.AddBusyCheck("level downloads", LevelDownloadsBusy);
     registry.AddState("level_set", LevelSetState);
 
