@@ -4,7 +4,7 @@ CMAKE_ARGS ?=
 JOBS ?= $(shell nproc)
 CTEST_ARGS ?=
 
-.PHONY: deps configure build play test bench clean
+.PHONY: deps configure build play serve play-online test bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -17,6 +17,15 @@ build: configure
 
 play: build
 	./$(BUILD)/app/tintora/tintora
+
+# The development server on 127.0.0.1:$(PORT) with the shipped level set published.
+PORT ?= 8765
+serve: build
+	bash scripts/serve.sh $(BUILD) $(PORT)
+
+# The game against the development server, with a newer level set; the server stops with it.
+play-online: build
+	bash scripts/play-online.sh $(BUILD)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)

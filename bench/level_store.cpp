@@ -1,11 +1,14 @@
-// Level look-up speed: LocalConfigMgr::GetLevel for a level in a stage of 100 levels and in a
-// stage of 1,000 levels. Every look-up reads the level's whole stage file from the working
-// copy; the stage is parsed again only when its text differs from the last one read, so the
-// first look-up in a stage ("FirstLookUp", a fresh store each time) costs more than the
-// following ones in the same stage.
+// Level look-up speed: LocalConfigMgr::GetLevel for a level in stages of 100, 1,000 and 10,000
+// levels. The store keeps the parsed stage and checks with one fstat that its file is
+// unchanged, so a look-up should cost the same in every stage: BM_LookUpFlatness gives each
+// stage's look-up (minimum over rounds of 2,000 look-ups, alternating with the stage of 100,
+// the anchor) beside the goal (below 1 us, and flat: a ratio to the anchor near 1). The first
+// look-up in a stage ("FirstLookUp", a fresh store each time) reads and parses the stage.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,10 +66,12 @@ class LevelSet {
         };
         writeStage("stage_100", 100);
         writeStage("stage_1000", 1000);
+        writeStage("stage_10000", 10000);
         std::ofstream(resources / "data/mapdata.json")
             << R"({"update_at":"1","stages":[)"
             << R"({"stage_id":"stage_100","level_count":100,"url":"data/stages/stage_100"},)"
-            << R"({"stage_id":"stage_1000","level_count":1000,"url":"data/stages/stage_1000"}]})";
+            << R"({"stage_id":"stage_1000","level_count":1000,"url":"data/stages/stage_1000"},)"
+            << R"({"stage_id":"stage_10000","level_count":10000,"url":"data/stages/stage_10000"}]})";
         engine::Resources::SetRoot(resources.string());
         m_mgr.InitConfig();
     }
@@ -110,6 +115,50 @@ void BM_GetLevel_StageOf1000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GetLevel_StageOf1000)->Unit(benchmark::kMicrosecond);
+
+// Microseconds per look-up of `level`: the minimum over rounds of 2,000 look-ups.
+double LookUpMicros(LocalConfigMgr& mgr, int level) {
+    constexpr int kLookUps = 2000;
+    mgr.GetLevel(level);  // the stage read once
+    double best = 1e30;
+    for (int round = 0; round < 5; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kLookUps; ++i) {
+            LevelData data = mgr.GetLevel(level);
+            benchmark::DoNotOptimize(data);
+        }
+        const std::chrono::duration<double, std::micro> took =
+            std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count() / kLookUps);
+    }
+    return best;
+}
+
+// Look-ups in a stage of `levels` levels beside look-ups in the stage of 100 (the anchor).
+void BM_LookUpFlatness(benchmark::State& state) {
+    const auto levels = static_cast<int>(state.range(0));
+    LocalConfigMgr& mgr = Set().mgr();
+    // A level in the middle of the stage: stage_100 holds 1-100, stage_1000 101-1100 ...
+    const int level = levels == 100 ? 50 : levels == 1000 ? 600 : 1100 + 5000;
+    for (auto _ : state) {
+        double stage = 1e30, anchor = 1e30;
+        for (int round = 0; round < 3; ++round) {
+            stage = std::min(stage, LookUpMicros(mgr, level));
+            anchor = std::min(anchor, LookUpMicros(mgr, 50));
+        }
+        state.counters["lookup_us"] = stage;
+        state.counters["anchor_100_us"] = anchor;
+        state.counters["ratio"] = stage / anchor;
+        state.counters["goal_us"] = 1.0;
+    }
+}
+BENCHMARK(BM_LookUpFlatness)
+    ->ArgName("levels")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // A fresh store that has loaded the working map but read no stage yet.
 void FirstLookUp(benchmark::State& state, int level) {

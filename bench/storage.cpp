@@ -1,19 +1,25 @@
 // Save and load of each record and of a 100 KB text through StorageTool, and the same operations
 // done by Mono's BinaryFormatter in the same run (the C# peer of the tests, compiled here with
 // mcs), with the ratio of the two. Our saves flush the file to the disk before they rename it
-// into place; the peer's plain saves do not, so its flushed saves are measured too.
+// into place; the peer's plain saves do not, so its flushed saves are measured too. A progress
+// record's save is also set beside the bare system calls of a durable save of the same bytes.
 //
-//   bench_storage [--mono-iterations=N] [google benchmark flags]
+//   bench_storage [--mono-iterations=N] [--compare-rounds=N] [google benchmark flags]
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -94,17 +100,112 @@ void BM_encode_user(benchmark::State& state) {
         benchmark::DoNotOptimize(StorageTool::SerialiseRecord(user));
     }
 }
-void BM_decode_user(benchmark::State& state) {
-    const std::string bytes = StorageTool::SerialiseRecord(BenchUser());
+template <class T>
+void Decode(benchmark::State& state, const T& record) {
+    const std::string bytes = StorageTool::SerialiseRecord(record);
     const std::span<const std::uint8_t> span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                              bytes.size());
     for (auto _ : state) {
         const Tools::Nrbf::Document doc = Tools::Nrbf::Reader::Decode(span);
-        benchmark::DoNotOptimize(UserData::FromRecord(doc, RecordFields::Root(doc, "UserData")));
+        benchmark::DoNotOptimize(T::FromRecord(doc, RecordFields::Root(doc, T::TypeName)));
     }
+}
+void BM_decode_user(benchmark::State& state) {
+    Decode(state, BenchUser());
+}
+void BM_decode_setting(benchmark::State& state) {
+    Decode(state, BenchSetting());
+}
+
+// The floor of a durable save: `bytes` written to a temporary file, fdatasync, renamed over
+// the target, and the folder fsync'ed, with nothing else. False when a call failed.
+bool BareSave(const fs::path& folder, const std::string& bytes) {
+    const std::string temp = (folder / "bare.data.tmp").string();
+    const std::string target = (folder / "bare.data").string();
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    const bool written =
+        ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+        ::fdatasync(fd) == 0;
+    if (::close(fd) != 0 || !written || ::rename(temp.c_str(), target.c_str()) != 0) {
+        return false;
+    }
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(dir) == 0;
+    return ::close(dir) == 0 && synced;
+}
+
+// The bytes a save of the bench's progress record writes.
+std::string SavedUserBytes() {
+    StorageTool::SaveClassToLocal(BenchUser());
+    std::ifstream in(StorageTool::FilePath("UserData"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void BM_bare_save_user(benchmark::State& state) {
+    const std::string bytes = SavedUserBytes();
+    const fs::path folder = StorageTool::cfg_BasePath();
+    for (auto _ : state) {
+        if (!BareSave(folder, bytes)) {
+            state.SkipWithError("the bare save failed");
+            break;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+
+// The disk's flush time wanders far more than the work around it, so the two are timed in
+// turns, round after round, and their medians compared.
+void CompareSaveWithBare(int rounds) {
+    using Clock = std::chrono::steady_clock;
+    const std::string bytes = SavedUserBytes();
+    const fs::path folder = StorageTool::cfg_BasePath();
+    const UserData user = BenchUser();
+    std::vector<double> saves;
+    std::vector<double> bares;
+    const auto timeSave = [&] {
+        const auto start = Clock::now();
+        StorageTool::SaveClassToLocal(user);
+        saves.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    };
+    const auto timeBare = [&] {
+        const auto start = Clock::now();
+        const bool done = BareSave(folder, bytes);
+        bares.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        return done;
+    };
+    for (int i = 0; i < rounds; ++i) {
+        // Which goes first alternates, so that neither always follows the other's flush.
+        if (i % 2 == 0) {
+            timeSave();
+        }
+        if (!timeBare()) {
+            std::fprintf(stderr, "the bare save failed\n");
+            return;
+        }
+        if (i % 2 == 1) {
+            timeSave();
+        }
+    }
+    const auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const double save = median(saves);
+    const double bare = median(bares);
+    std::printf(
+        "\nsave_user %.1f us, bare write+fdatasync+rename+folder fsync of the same %zu "
+        "bytes %.1f us (medians of %d rounds in turns): %.2fx (goal: at most 1.2x)\n",
+        save, bytes.size(), bare, rounds, save / bare);
 }
 
 BENCHMARK(BM_save_user)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_bare_save_user)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_load_user)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_save_setting)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_load_setting)->Unit(benchmark::kMicrosecond);
@@ -112,6 +213,7 @@ BENCHMARK(BM_save_text100k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_load_text100k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_encode_user)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_decode_user)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_decode_setting)->Unit(benchmark::kMicrosecond);
 
 // Keeps the time per operation of every benchmark, in microseconds.
 class CollectingReporter : public benchmark::ConsoleReporter {
@@ -186,11 +288,14 @@ std::map<std::string, double> MonoTimings(const fs::path& work, int iterations) 
 
 int main(int argc, char** argv) {
     int monoIterations = 300;
+    int compareRounds = 200;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.starts_with("--mono-iterations=")) {
             monoIterations = std::stoi(arg.substr(18));
+        } else if (arg.starts_with("--compare-rounds=")) {
+            compareRounds = std::max(1, std::stoi(arg.substr(17)));
         } else {
             args.push_back(argv[i]);
         }
@@ -209,19 +314,25 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
+    CompareSaveWithBare(compareRounds);
+
     const std::map<std::string, double> mono = MonoTimings(work, monoIterations);
     if (!mono.empty()) {
-        std::printf("\n%-14s %12s %12s %8s %18s %8s\n", "operation", "ours us/op", "mono us/op",
-                    "ratio", "mono synced us/op", "ratio");
-        for (const char* op : {"save_user", "load_user", "save_setting", "load_setting",
-                               "save_text100k", "load_text100k"}) {
+        // Goal: decoding a record, in memory and from its file, at least 10x Mono's speed.
+        std::printf("\n%-14s %12s %12s %8s %6s %18s %8s\n", "operation", "ours us/op", "mono us/op",
+                    "ratio", "goal", "mono synced us/op", "ratio");
+        for (const char* op : {"decode_user", "decode_setting", "save_user", "load_user",
+                               "save_setting", "load_setting", "save_text100k", "load_text100k"}) {
             const auto ours = reporter.results.find(op);
             const auto theirs = mono.find(op);
             if (ours == reporter.results.end() || theirs == mono.end()) {
                 continue;
             }
-            std::printf("%-14s %12.2f %12.2f %7.1fx", op, ours->second, theirs->second,
-                        theirs->second / ours->second);
+            const std::string name = op;
+            const bool decodes =
+                name.starts_with("decode_") || name == "load_user" || name == "load_setting";
+            std::printf("%-14s %12.2f %12.2f %7.1fx %6s", op, ours->second, theirs->second,
+                        theirs->second / ours->second, decodes ? ">=10x" : "");
             if (const auto synced = mono.find(std::string(op) + "_synced"); synced != mono.end()) {
                 std::printf(" %18.2f %7.1fx", synced->second, synced->second / ours->second);
             }

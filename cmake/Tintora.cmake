@@ -24,6 +24,9 @@ endfunction()
 # Warnings and sanitizers for our own targets only.
 function(tintora_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(TINTORA_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   if(TINTORA_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                              -fno-sanitize-recover=undefined)

@@ -10,7 +10,7 @@ packages=(
   libcpp-httplib-dev libimgui-dev libfontconfig-dev
   fonts-dejavu-core fonts-droid-fallback fonts-nanum
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format python3
   mono-mcs mono-runtime libmono-corlib4.5-cil libmono-system-runtime-serialization4.0-cil
   sox xvfb xauth
 )

@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Debug.h"
+#include "engine/platform/Redact.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"
@@ -83,8 +84,10 @@ int ScriptRunner::Run(std::istream& in) {
         ++number;
         std::string error;
         if (!Execute(line, error)) {
-            std::fprintf(stderr, "tintora: script line %d (%s): %s\n", number, Trim(line).c_str(),
-                         error.c_str());
+            const std::string report =
+                engine::RedactTokens("tintora: script line " + std::to_string(number) + " (" +
+                                     Trim(line) + "): " + error);
+            std::fprintf(stderr, "%s\n", report.c_str());
             return 1;
         }
     }
@@ -350,7 +353,7 @@ bool ScriptRunner::Expect(const std::string& key, const std::string& value, std:
 }
 
 void ScriptRunner::PrintState() {
-    const std::string line = registry_.State().dump();
+    const std::string line = engine::RedactTokens(registry_.State().dump());
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

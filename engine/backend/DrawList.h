@@ -14,6 +14,9 @@ class Texture2D;
 
 class DrawList {
   public:
+    // A corner of a triangle: screen position, colour, texture coordinate.
+    using Vertex = SDL_Vertex;
+
     struct Batch {
         Texture2D* texture = nullptr;  // null: plain colour
         int firstIndex = 0;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/backend/Texture2D.h"
+#include "engine/resources/Texture2D.h"
 
 struct SDL_Surface;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/backend/Texture2D.h"
+#include "engine/resources/Texture2D.h"
 
 namespace engine {
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "engine/backend/DrawList.h"
-#include "engine/backend/Texture2D.h"
+#include "engine/resources/Texture2D.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

@@ -5,9 +5,9 @@
 // with Resources; a sprite that was loaded without it is decoded on first use.
 #include <memory>
 
-#include "engine/backend/Texture2D.h"
 #include "engine/core/Math.h"
 #include "engine/resources/Assets.h"
+#include "engine/resources/Texture2D.h"
 
 namespace engine {
 

@@ -53,6 +53,17 @@ std::string Env(const char* name) {
     return v ? std::string(v) : std::string();
 }
 
+// The folder name of the application's data and cache: its product name in lower case, letters
+// and digits only ("Tintora" -> "tintora"); "app" when nothing is left.
+std::string ProductFolderName() {
+    std::string name;
+    for (unsigned char c : Application::productName()) {
+        if (std::isalnum(c))
+            name += static_cast<char>(std::tolower(c));
+    }
+    return name.empty() ? "app" : name;
+}
+
 std::string HomeDir() {
     std::string home = Env("HOME");
     return home.empty() ? std::string(".") : home;
@@ -213,7 +224,7 @@ std::string Application::persistentDataPathAsIs() {
     std::string dir = config().dataDir;
     if (dir.empty()) {
         std::string xdg = Env("XDG_DATA_HOME");
-        dir = (xdg.empty() ? HomeDir() + "/.local/share" : xdg) + "/tintora";
+        dir = (xdg.empty() ? HomeDir() + "/.local/share" : xdg) + "/" + ProductFolderName();
     }
     return dir;
 }
@@ -229,7 +240,7 @@ std::string Application::temporaryCachePath() {
         dir = c.dataDir + "/TemporaryCache";
     if (dir.empty()) {
         std::string xdg = Env("XDG_CACHE_HOME");
-        dir = (xdg.empty() ? HomeDir() + "/.cache" : xdg) + "/tintora";
+        dir = (xdg.empty() ? HomeDir() + "/.cache" : xdg) + "/" + ProductFolderName();
     }
     return EnsureDir(dir);
 }
@@ -364,7 +375,7 @@ std::string SystemInfo::deviceUniqueIdentifier() {
             std::ofstream(file) << seed << "\n";
         }
     }
-    std::string text = "tintora:" + seed;
+    std::string text = ProductFolderName() + ":" + seed;
     unsigned char digest[SHA_DIGEST_LENGTH];
     SHA1(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
     std::string id = Hex(digest, sizeof digest);

@@ -1,8 +1,10 @@
 // Facts about the running application and the machine, configured once at start-up by the
 // executable from its flags (Application::Configure). Desktop defaults:
-//   persistentDataPath   --data-dir, else $XDG_DATA_HOME/tintora, else ~/.local/share/tintora
+//   persistentDataPath   --data-dir, else $XDG_DATA_HOME/<product>, else ~/.local/share/<product>
 //   temporaryCachePath   <data-dir>/TemporaryCache when --data-dir is given, else
-//                        $XDG_CACHE_HOME/tintora, else ~/.cache/tintora
+//                        $XDG_CACHE_HOME/<product>, else ~/.cache/<product>
+// where <product> is the configured product name in lower case, letters and digits only
+// ("Tintora" -> "tintora"); the device id is derived from the machine id and the same name.
 //   systemLanguage       --system-language NAME, else from the locale (LC_ALL, LC_MESSAGES, LANG)
 //   internetReachability NotReachable with --offline, else a real check of the network
 //                        interfaces (an interface other than loopback is up with an address)

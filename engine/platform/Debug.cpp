@@ -1,5 +1,7 @@
 #include "engine/platform/Debug.h"
 
+#include "engine/platform/Redact.h"
+
 #include <cstdio>
 #include <mutex>
 #include <utility>
@@ -45,7 +47,10 @@ void Debug::LogError(std::string_view message) {
     Write(LogType::Error, message);
 }
 
-void Debug::Write(LogType type, std::string_view message) {
+void Debug::Write(LogType type, std::string_view text) {
+    // The one place every log line passes: no token leaves in one.
+    const std::string redacted = RedactTokens(text);
+    const std::string_view message = redacted;
     // A listener that logs would call itself again: such lines only reach the console.
     thread_local bool inListener = false;
     LogSink& s = Sink();

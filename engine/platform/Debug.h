@@ -1,5 +1,6 @@
 // Engine log output: Log / LogWarning / LogError. Thread safe. Lines go to standard error
-// (unless switched off) and to every registered listener, for example an in-game log viewer.
+// (unless switched off) and to every registered listener, for example an in-game log viewer,
+// with every token's value redacted (engine/platform/Redact.h).
 #pragma once
 
 #include <functional>

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/backend/DrawList.h"
-#include "engine/backend/Texture2D.h"
 #include "engine/core/FrameSystem.h"
+#include "engine/resources/Texture2D.h"
 
 namespace engine {
 
@@ -43,7 +43,7 @@ class UIRenderSystem : public FrameSystem {
     std::vector<Canvas*> canvases_;
     std::uint64_t canvasVersion_ = 0;
     DrawList drawList_;
-    std::vector<SDL_Vertex> scratch_;
+    std::vector<DrawList::Vertex> scratch_;
     int rebuiltMeshes_ = 0;
 };
 

@@ -39,10 +39,10 @@ bool AttributionSdk::Start(const Config& config) {
     }
     config_ = config;
     started_ = true;
-    // The app token identifies the app, it is no secret; the outbox names its environment.
+    // Tokens are kept out of every output: the outbox says that there is one.
     outbox::Append(outbox::DefaultPath("attribution"),
                    {{"kind", "start"},
-                    {"app_token", config.appToken},
+                    {"app_token_given", true},
                     {"environment", ToString(config.environment)},
                     {"log_level", static_cast<int>(config.logLevel)}});
     return true;
@@ -56,7 +56,7 @@ void AttributionSdk::TrackEvent(const Event& event) {
     outbox::Append(outbox::DefaultPath("attribution"),
                    {{"kind", "event"},
                     {"started", started_},
-                    {"token", event.token},
+                    {"event", event.token},  // the event's code in the attribution service
                     {"callback_params", Params(event.callbackParameters)},
                     {"partner_params", Params(event.partnerParameters)}});
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
+#include "engine/platform/Redact.h"
 
 namespace outbox {
 
@@ -48,7 +49,8 @@ bool Append(const std::filesystem::path& file, nlohmann::json line) {
     if (const engine::Engine* engine = engine::Engine::Current()) {
         line["frame"] = engine->clock().frameCount;
     }
-    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    out << engine::RedactTokens(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+        << '\n';
     return static_cast<bool>(out);
 }
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/platform/Debug.h"
 #include "services/remoteconfig/ConfigManager.h"
 
@@ -27,7 +28,7 @@ std::optional<CdnConfig> CdnConfig::Parse(std::string_view text, std::string* er
         }
         return std::nullopt;
     };
-    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json json = engine::ParseJson(text);
     if (json.is_discarded()) {
         return fail("not valid JSON");
     }

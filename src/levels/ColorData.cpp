@@ -91,6 +91,16 @@ ColorData ColorData::FromJson(const JsonReader::Json& json) {
     return data;
 }
 
+std::optional<std::string> ColorData::Validate() const {
+    if (colorList.empty()) {
+        return "it holds no colours";
+    }
+    if (colorList.size() < 2) {
+        return "it holds only the empty colour";
+    }
+    return std::nullopt;
+}
+
 std::optional<ColorData> ColorData::Parse(std::string_view text, std::string* error) {
     return JsonReader::ParseRecord<ColorData>(text, error);
 }
@@ -103,7 +113,14 @@ ColorData ColorData::Load() {
         return {};
     }
     try {
-        return FromJson(JsonReader::Json(*json));
+        ColorData palette = FromJson(JsonReader::Json(*json));
+        if (const std::optional<std::string> problem = palette.Validate()) {
+            Debuger::LogError("【ColorData】", std::string("the palette \"") + ResourcePath +
+                                                   "\" cannot colour a level: " + *problem +
+                                                   "; every colour shows as clear");
+            return {};
+        }
+        return palette;
     } catch (const JsonReadError& e) {
         Debuger::LogError("【ColorData】", std::string("the palette \"") + ResourcePath +
                                                "\" cannot be read: " + e.message() +

@@ -27,7 +27,12 @@ class ColorData {
     static ColorData FromJson(const JsonReader::Json& json);
     static std::optional<ColorData> Parse(std::string_view text, std::string* error = nullptr);
 
-    // Loads the asset through the engine's resources. A missing or unreadable asset logs an
-    // error and gives an empty palette, in which every id shows as clear.
+    // Whether the palette can colour a level: entry 0 and at least one colour besides it.
+    // Gives the reason when it cannot.
+    std::optional<std::string> Validate() const;
+
+    // Loads the asset through the engine's resources. A missing or unreadable asset, or one
+    // that fails Validate, logs an error and gives an empty palette, in which every id shows
+    // as clear.
     static ColorData Load();
 };

@@ -1,5 +1,7 @@
 #include "levels/LevelData.h"
 
+#include <algorithm>
+
 LevelData LevelData::FromJson(const JsonReader::Json& json) {
     JsonReader::RequireObject(json);
     LevelData level;
@@ -38,6 +40,15 @@ std::optional<std::string> LevelData::Validate() const {
         if (tubes[i].size() > MaxCapacity) {
             return "tube " + std::to_string(i) + " has " + std::to_string(tubes[i].size()) +
                    " slots, at most " + std::to_string(MaxCapacity) + " fit";
+        }
+        // The empty slots of a tube are all at its top (the start of the array): an empty
+        // slot below a colour would be poured into and out of in the wrong place.
+        const auto firstColour =
+            std::find_if(tubes[i].begin(), tubes[i].end(), [](int32_t id) { return id != 0; });
+        const auto gap = std::find(firstColour, tubes[i].end(), 0);
+        if (gap != tubes[i].end()) {
+            return "tube " + std::to_string(i) + " has an empty slot below a colour (position " +
+                   std::to_string(gap - tubes[i].begin()) + ")";
         }
     }
     const auto count = static_cast<int64_t>(tubes.size());

@@ -28,8 +28,9 @@ class LevelData {
     // step that has fewer than two entries (a step is read by its first two).
     static LevelData FromJson(const JsonReader::Json& json);
 
-    // Whether the level can be played: 1 to MaxTubes tubes, each of 1 to MaxCapacity slots,
-    // and every step naming two existing tubes. Gives the reason when it cannot.
+    // Whether the level can be played: 1 to MaxTubes tubes, each of 1 to MaxCapacity slots
+    // with its empty slots (id 0) all at the top, and every step naming two existing tubes.
+    // Gives the reason when it cannot.
     std::optional<std::string> Validate() const;
 
     // The level used when no level can be had from the level files at all: one tube pair,

@@ -1,5 +1,9 @@
 #include "levels/LocalConfigMgr.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -20,7 +24,35 @@ bool DirectoryExists(const std::string& path) {
     return std::filesystem::is_directory(path, ec);
 }
 
+std::int64_t Nanoseconds(const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 }  // namespace
+
+LocalConfigMgr::~LocalConfigMgr() {
+    ForgetStage();
+}
+
+void LocalConfigMgr::ForgetStage() {
+    if (m_stageFile.fd >= 0) {
+        ::close(m_stageFile.fd);
+    }
+    m_stageFile = StageFile{};
+    m_playable.clear();
+}
+
+bool LocalConfigMgr::StageUnchanged() const {
+    const StageFile& f = m_stageFile;
+    if (f.fd < 0 || f.stageId != stageDesc.stage_id || f.textSaves != StorageTool::TextSaves()) {
+        return false;
+    }
+    struct stat st {};
+    return ::fstat(f.fd, &st) == 0 && st.st_nlink > 0 &&
+           static_cast<std::uint64_t>(st.st_dev) == f.device &&
+           static_cast<std::uint64_t>(st.st_ino) == f.inode && st.st_size == f.size &&
+           Nanoseconds(st.st_mtim) == f.modifiedNs && Nanoseconds(st.st_ctim) == f.changedNs;
+}
 
 void LocalConfigMgr::SetDirectories() {
     const std::filesystem::path base = StorageTool::cfg_BasePath();
@@ -94,6 +126,7 @@ bool LocalConfigMgr::CheckUpdateFilesValiedAndReplace() {
     if (!CheckLocalConfigValied(map, SavePath)) {
         return false;
     }
+    ForgetStage();
     Tools::FileUtil::DeleteDir(configDir);
     IO_Util::MoveFolderOnlyFiles(saveDir, configDir);
     Debuger::Log(kTag, "the downloaded level set " + map->update_at + " is now in use");
@@ -148,6 +181,7 @@ void LocalConfigMgr::WriteConfig2Local() {
         SetDirectories();
     }
     mapData = MapData{};
+    ForgetStage();
     try {
         Tools::FileUtil::CreateDir(configDir, true);
     } catch (const std::exception& e) {
@@ -199,24 +233,51 @@ bool LocalConfigMgr::FindStage(int level) {
 }
 
 bool LocalConfigMgr::ReadStage() {
-    std::optional<std::string> text = LoadStored(std::string(ConfigPath) + stageDesc.stage_id);
-    if (text && *text == m_stageText) {
+    if (StageUnchanged()) {
         return true;
     }
-    m_stageText.clear();
+    ForgetStage();
     stageData = StageData{};
-    if (!text) {
-        return false;
+    const std::string name = std::string(ConfigPath) + stageDesc.stage_id;
+    StageFile file;
+    file.stageId = stageDesc.stage_id;
+    file.textSaves = StorageTool::TextSaves();
+    // Opened before it is read: a file replaced in between leaves this one unlinked, which the
+    // next look-up sees.
+    file.fd = ::open(StorageTool::FilePath(name).c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (file.fd >= 0 && ::fstat(file.fd, &st) == 0) {
+        file.device = static_cast<std::uint64_t>(st.st_dev);
+        file.inode = static_cast<std::uint64_t>(st.st_ino);
+        file.size = st.st_size;
+        file.modifiedNs = Nanoseconds(st.st_mtim);
+        file.changedNs = Nanoseconds(st.st_ctim);
+    } else if (file.fd >= 0) {
+        ::close(file.fd);
+        file.fd = -1;
     }
-    std::string error;
-    std::optional<StageData> stage = StageData::Parse(*text, &error);
+    std::optional<std::string> text = LoadStored(name);
+    std::optional<StageData> stage;
+    if (text) {
+        std::string error;
+        stage = StageData::Parse(*text, &error);
+        if (!stage) {
+            Debuger::LogError(kTag, "the working stage \"" + stageDesc.stage_id +
+                                        "\" is not a stage file: " + error);
+        }
+    }
     if (!stage) {
-        Debuger::LogError(
-            kTag, "the working stage \"" + stageDesc.stage_id + "\" is not a stage file: " + error);
+        if (file.fd >= 0) {
+            ::close(file.fd);
+        }
         return false;
     }
     stageData = std::move(*stage);
-    m_stageText = std::move(*text);
+    m_stageFile = std::move(file);
+    m_playable.reserve(stageData.levels.size());
+    for (const LevelData& level : stageData.levels) {
+        m_playable.push_back(!level.Validate());
+    }
     return true;
 }
 
@@ -268,8 +329,8 @@ LevelData LocalConfigMgr::GetLevel(int level) {
             Debuger::LogError(kTag, "no stage holds level " + std::to_string(level) +
                                         ", not even in the shipped files; playing the built-in "
                                         "level");
+            ForgetStage();
             stageData = StageData{};
-            m_stageText.clear();
             levelData = LevelData::BuiltIn();
             return levelData;
         }
@@ -294,6 +355,10 @@ LevelData LocalConfigMgr::GetLevel(int level) {
                                     std::to_string(stageData.levels.size()) + "; level " +
                                     std::to_string(level) + " plays its first level");
     }
-    levelData = PlayableLevel(entry);
+    if (entry < m_playable.size() && m_playable[entry]) {
+        levelData = stageData.levels[entry];  // assigned into levelData's own storage
+    } else {
+        levelData = PlayableLevel(entry);
+    }
     return levelData;
 }

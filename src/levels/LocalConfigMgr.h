@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/routine/Routine.h"
 #include "levels/LevelData.h"
@@ -35,6 +36,11 @@
 
 class LocalConfigMgr : public Singleton<LocalConfigMgr> {
   public:
+    LocalConfigMgr() = default;
+    ~LocalConfigMgr();
+    LocalConfigMgr(const LocalConfigMgr&) = delete;
+    LocalConfigMgr& operator=(const LocalConfigMgr&) = delete;
+
     // Stored-file names and resources of the level set.
     static constexpr const char* ConfigPath = "cache/cfg/";
     static constexpr const char* SavePath = "cache/savecfg/";
@@ -125,7 +131,22 @@ class LocalConfigMgr : public Singleton<LocalConfigMgr> {
     // of the stage, or the built-in level.
     LevelData PlayableLevel(size_t index);
 
-    // The text stageData was read from. Reading a stage is a pure function of its text, so a
-    // look-up that finds the same text again keeps stageData instead of parsing it anew.
-    std::string m_stageText;
+    // Whether stageData still is what stageDesc's working stage file holds: it was read from
+    // that file, the store has written no text since, and the file (kept open) is neither
+    // replaced, removed nor changed (one fstat).
+    bool StageUnchanged() const;
+    // Drops stageData and the file it was read from; the next look-up reads the stage anew.
+    void ForgetStage();
+
+    // The stage file stageData was read from, kept open, and what fstat said of it then.
+    struct StageFile {
+        std::string stageId;
+        int fd = -1;
+        std::uint64_t device = 0, inode = 0;
+        std::int64_t size = 0, modifiedNs = 0, changedNs = 0;
+        std::uint64_t textSaves = 0;  // StorageTool::TextSaves() before it was read
+    };
+    StageFile m_stageFile;
+    // Per level of stageData: whether it can be played as it is.
+    std::vector<bool> m_playable;
 };

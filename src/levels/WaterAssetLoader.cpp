@@ -1,17 +1,12 @@
 #include "levels/WaterAssetLoader.h"
 
 #include <exception>
-#include <nlohmann/json.hpp>
 #include <utility>
 
+#include "app/launch/LaunchServices.h"
 #include "engine/platform/Debug.h"
 #include "levels/CDNLoader.h"
 #include "levels/CdnConfig.h"
-
-WaterAssetLoader::Hosts& WaterAssetLoader::DefaultHosts() {
-    static Hosts hosts;
-    return hosts;
-}
 
 engine::Handle<CDNLoader>& WaterAssetLoader::LoaderHandle() {
     static engine::Handle<CDNLoader> loader;
@@ -32,21 +27,8 @@ void WaterAssetLoader::InitCDNConfig() {
     CdnConfig::Init(DefaultWaterCdnConfig());
 }
 
-void WaterAssetLoader::SetDefaultHosts(std::string storagePrefix, std::string main,
-                                       std::string fallback) {
-    DefaultHosts() = Hosts{std::move(storagePrefix), std::move(main), std::move(fallback)};
-}
-
 std::string WaterAssetLoader::DefaultWaterCdnConfig() {
-    const Hosts& hosts = DefaultHosts();
-    // An ordered object keeps the members in the order of the format.
-    nlohmann::ordered_json config;
-    config["replace"] = nlohmann::ordered_json::array({hosts.storagePrefix});
-    config["main"] = hosts.main;
-    config["fallback"] = hosts.fallback;
-    config["retry"] = 3;
-    config["timeout"] = CdnConfig::DefaultTimeoutSeconds;
-    return config.dump(2);
+    return LaunchServices::Current().settings.DefaultCdnConfig();
 }
 
 void WaterAssetLoader::LoadConfig(const std::string& url,

@@ -2,6 +2,7 @@
 
 #include "app/sound/SoundMgr.h"
 #include "diagnostics/Debuger.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Canvas.h"
@@ -27,27 +28,36 @@ std::string EffectManager::GetEffectPath(EffectType effectType) {
     return "";
 }
 
-engine::Transform* EffectManager::EffectRoot() {
-    if (!root_) {
-        engine::GameObject* go = engine::GameObject::CreateUI("EffectRoot");
+engine::Transform* EffectManager::EffectRoot(engine::Handle<engine::GameObject>& root,
+                                             const char* name, int sortingOrder) {
+    if (!root) {
+        engine::GameObject* go = engine::GameObject::CreateUI(name);
         if (go == nullptr)
             return nullptr;
         auto* canvas = go->AddComponent<engine::Canvas>();
-        canvas->SetSortingOrder(EffectSortingOrder);
+        canvas->SetSortingOrder(sortingOrder);
         auto* scaler = go->AddComponent<engine::CanvasScaler>();
         scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
         scaler->referenceResolution = {1080, 1920};
         scaler->screenMatchMode = engine::CanvasScaler::ScreenMatchMode::Expand;
         engine::Object::DontDestroyOnLoad(go);
-        root_ = go;
+        root = go;
+        // Placed on the screen at once: the first effect is positioned in world units in the
+        // frame the canvas is made, before the frame systems would place it.
+        if (engine::Engine* eng = engine::Engine::Current())
+            engine::Canvas::PlaceRootCanvases(*eng, {canvas});
     }
-    return root_->transform();
+    return root->transform();
 }
 
 engine::GameObject* EffectManager::PlayEffect(EffectType effectType, AudioType audioType,
                                               const engine::Vector3& position) {
     const std::string path = GetEffectPath(effectType);
-    engine::GameObject* effect = PuzzleResources::LoadEffect(path, EffectRoot());
+    engine::Transform* parent =
+        effectType == EffectType::WaterFull
+            ? EffectRoot(boardRoot_, "BoardEffectRoot", BoardEffectSortingOrder)
+            : EffectRoot(root_, "EffectRoot", EffectSortingOrder);
+    engine::GameObject* effect = PuzzleResources::LoadEffect(path, parent);
     if (effect != nullptr) {
         effect->transform()->SetPosition(position);
         ++played_;
@@ -56,4 +66,17 @@ engine::GameObject* EffectManager::PlayEffect(EffectType effectType, AudioType a
         SoundMgr::GetInstance().Play2DSound(audioType, false, 1);
     }
     return effect;
+}
+
+std::vector<engine::Vector3> EffectManager::LivePositions() const {
+    std::vector<engine::Vector3> out;
+    for (const engine::GameObject* root : {boardRoot_.get(), root_.get()}) {
+        if (root == nullptr)
+            continue;
+        for (const engine::Transform* child : root->transform()->children()) {
+            if (child->gameObject()->activeSelf())
+                out.push_back(child->position());
+        }
+    }
+    return out;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Plays the game's one-shot effects: loads a new instance of the effect's template, places it
-// at a world position and plays a sound with it. Effects are drawn on a canvas of their own
-// above the pages, and take themselves away when their particles have run out.
+// at a world position and plays a sound with it. Effects are drawn on canvases of their own:
+// the board's (a full tube) above the game screen and below the pages, the result page's (the
+// win) above the pages. They take themselves away when their particles have run out.
 
 #include <string>
+#include <vector>
 
 #include "app/sound/AudioType.h"
 #include "engine/core/Math.h"
@@ -19,7 +21,8 @@ class EffectManager {
   public:
     static constexpr const char* WinPath = "Prefabs/Effect/Win";
     static constexpr const char* WaterFullPath = "Prefabs/Effect/WaterFull";
-    static constexpr int EffectSortingOrder = 40;
+    static constexpr int EffectSortingOrder = 40;       // above the pop-up pages
+    static constexpr int BoardEffectSortingOrder = 25;  // above the game screen, below pages
 
     static EffectManager& Instance();
 
@@ -30,12 +33,16 @@ class EffectManager {
     std::string GetEffectPath(EffectType effectType);
     // Effects played so far (for tests and the runner).
     int playedCount() const { return played_; }
+    // World positions of the effects still playing, board effects first.
+    std::vector<engine::Vector3> LivePositions() const;
 
   private:
     EffectManager() = default;
-    engine::Transform* EffectRoot();
+    engine::Transform* EffectRoot(engine::Handle<engine::GameObject>& root, const char* name,
+                                  int sortingOrder);
 
     engine::Handle<engine::GameObject> root_;
+    engine::Handle<engine::GameObject> boardRoot_;
     int played_ = 0;
     unsigned int rng_ = 2463534242u;
 };

@@ -161,10 +161,25 @@ TubeController* GameManager::TakeTube(size_t index) {
     return tube;
 }
 
-std::vector<engine::Vector3> GameManager::ComputeLayout(int count, int rowMax, float scale) {
+std::vector<engine::Vector3> GameManager::ComputeLayout(int count, int rowMax, float scale,
+                                                        float boardWidth) {
     std::vector<engine::Vector3> out;
     if (count < 1)
         return out;
+    // A wider screen (landscape, a tablet) stands more tubes than a full portrait row in one
+    // row, at the portrait row's gap, when they fit within the margins.
+    const float usualGap =
+        (DesignWidth - TubeWidth * static_cast<float>(rowMax)) / static_cast<float>(rowMax + 1);
+    const float rowWidth =
+        TubeWidth * static_cast<float>(count) + usualGap * static_cast<float>(count - 1);
+    if (count > rowMax && rowWidth <= boardWidth - 2 * (BoardMargin + usualGap)) {
+        float x = -rowWidth / 2;
+        for (int i = 0; i < count; ++i) {
+            out.push_back({x * scale, 236 * scale, 0});
+            x += TubeWidth + usualGap;
+        }
+        return out;
+    }
     auto row = [&](int n, float y) {
         const float gap =
             (DesignWidth - TubeWidth * static_cast<float>(n)) / static_cast<float>(n + 1);
@@ -187,8 +202,17 @@ void GameManager::AutoLayoutPos(int count) {
     positionList = LayoutOnScreen(count);
 }
 
+float GameManager::BoardWidth() const {
+    if (const auto* rect = dynamic_cast<const engine::RectTransform*>(ScaleSource.get())) {
+        const float width = rect->rect().width;
+        if (width > 0)
+            return width;
+    }
+    return DesignWidth;
+}
+
 std::vector<engine::Vector3> GameManager::LayoutOnScreen(int count) const {
-    std::vector<engine::Vector3> out = ComputeLayout(count, rowMaxNum, Scale());
+    std::vector<engine::Vector3> out = ComputeLayout(count, rowMaxNum, Scale(), BoardWidth());
     const engine::Vector3 origin = TubeParentTran ? TubeParentTran->position() : engine::Vector3{};
     for (engine::Vector3& p : out) {
         p += origin;

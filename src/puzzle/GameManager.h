@@ -39,6 +39,7 @@ class GameManager : public engine::Behaviour {
     static constexpr const char* HandItemName = "Hand";
     static constexpr float DesignWidth = 1080;
     static constexpr float TubeWidth = 130;
+    static constexpr float BoardMargin = 48;  // from the screen's edges
 
     // ---- the level ----------------------------------------------------------------------
     std::vector<TubeController*> Tubes;
@@ -105,8 +106,13 @@ class GameManager : public engine::Behaviour {
     void AutoLayoutPos(int count);
     // The rest positions of the level's tubes on the screen as it is now (computed afresh).
     std::vector<engine::Vector3> HomePositions() const;
-    // The layout of `count` tubes in design units around the tube parent's origin, scaled.
-    static std::vector<engine::Vector3> ComputeLayout(int count, int rowMaxNum, float scale);
+    // The layout of `count` tubes in design units around the tube parent's origin, scaled. On a
+    // board wider than the portrait design (`boardWidth` design units) more than `rowMaxNum`
+    // tubes stand in one row at the portrait gap when they fit.
+    static std::vector<engine::Vector3> ComputeLayout(int count, int rowMaxNum, float scale,
+                                                      float boardWidth = DesignWidth);
+    // The width of the interface in design units (the design width on a portrait phone).
+    float BoardWidth() const;
     void RecordStep();
     void BackToUpStep();
     bool CheckIsFinish();

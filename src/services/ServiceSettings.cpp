@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/JsonText.h"
 #include "services/remoteconfig/RemoteConfigSettings.h"
 
 namespace {
@@ -121,6 +122,11 @@ ServiceSettingsRead ServiceSettings::Read(const std::string& path) {
 ServiceSettingsRead ServiceSettings::Parse(const std::string& text) {
     ServiceSettingsRead result;
     nlohmann::json doc;
+    if (!engine::JsonDepthWithin(text)) {
+        result.error =
+            "not valid JSON (it nests deeper than " + std::to_string(engine::kJsonMaxDepth) + ")";
+        return result;
+    }
     try {
         doc = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {

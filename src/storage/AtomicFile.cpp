@@ -82,6 +82,18 @@ void AtomicFile::Replace(const std::string& path, std::string_view bytes) {
         ::unlink(temp.c_str());
         Throw("cannot replace", path, error);
     }
+    // The rename lives in the folder: until the folder is on the disk too, a power loss may
+    // bring back the old name.
+    const std::string folder = fs::path(path).parent_path().empty()
+                                   ? std::string(".")
+                                   : fs::path(path).parent_path().string();
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0) {
+        Throw("cannot open the folder to flush the new name of", path, errno);
+    }
+    if (::fsync(dir.get()) != 0) {
+        Throw("cannot flush the folder holding", path, errno);
+    }
 }
 
 void AtomicFile::RemoveLeftovers(const std::string& path) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // Whole-file replacement that survives a crash at any moment: the new content is written to a
-// temporary file beside the target, flushed to the disk, and renamed over the target.
+// temporary file beside the target, flushed to the disk, and renamed over the target; then the
+// folder is flushed, so that the rename itself survives a power loss.
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,8 @@
 #include "storage/PlayerGlobalData.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "core/EventEnum.h"
 #include "core/EventManager.h"
 #include "diagnostics/Debuger.h"
@@ -7,7 +10,18 @@
 
 namespace {
 constexpr const char* kLanguageTag = "【语言类型】";
+
+// One more, stopping at the largest value a record holds: a stored count at its limit stays
+// there instead of wrapping to a negative number.
+std::int32_t OneMore(std::int32_t value) {
+    return value < std::numeric_limits<std::int32_t>::max() ? value + 1 : value;
 }
+
+// The first level is 1: a stored level below it (a damaged or edited record) is level 1.
+std::int32_t PlayableLevel(std::int32_t stored) {
+    return std::max<std::int32_t>(stored, 1);
+}
+}  // namespace
 
 PlayerGlobalData& PlayerGlobalData::Instance() {
     static PlayerGlobalData instance;
@@ -28,7 +42,7 @@ void PlayerGlobalData::InitUserData() {
     const Tools::Nrbf::DateTime today = Tools::Nrbf::DateTime::UtcNow().Date();
     // Dates compare by their ticks only, whatever kind they carry.
     if (today.Ticks() != userData->LastGameTime.Ticks()) {
-        userData->GapDays += 1;
+        userData->GapDays = OneMore(userData->GapDays);
         userData->LastGameTime = today;
         SaveUserData();
     }
@@ -43,19 +57,19 @@ void PlayerGlobalData::SaveUserData() {
 }
 
 std::int32_t PlayerGlobalData::Level() const {
-    return userData ? userData->Level : 1;
+    return userData ? PlayableLevel(userData->Level) : 1;
 }
 
 void PlayerGlobalData::EnterNextLevel() {
     if (userData) {
-        userData->Level += 1;
+        userData->Level = OneMore(PlayableLevel(userData->Level));
     }
     SaveUserData();
 }
 
 void PlayerGlobalData::SetLevel(std::int32_t level) {
     if (userData) {
-        userData->Level = level;
+        userData->Level = PlayableLevel(level);
     }
     SaveUserData();
 }

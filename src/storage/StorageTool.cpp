@@ -164,21 +164,27 @@ std::optional<std::vector<std::uint8_t>> StorageTool::ReadStoreFile(std::string_
     return ReadWholeFile(ExistingRecordPath(name));
 }
 
-void StorageTool::SaveNow(std::string_view name, const Serialiser& serialise) {
+void StorageTool::SaveNow(std::string_view name, const Serialiser& serialise, bool text) {
     try {
         const std::string path = FilePath(name);
         AtomicFile::Replace(path, serialise());
+        if (text) {
+            textSaves_.fetch_add(1, std::memory_order_acq_rel);
+        }
         AtomicFile::RemoveLeftovers(path);
     } catch (const std::exception& e) {
         Debuger::LogError("【SaveClassToLocal】Exception:", std::string(e.what()));
     }
 }
 
-void StorageTool::SaveInBackground(std::string_view name, Serialiser serialise) {
-    SaveWorker::Instance().Post([path = FilePath(name), serialise = std::move(serialise)] {
+void StorageTool::SaveInBackground(std::string_view name, Serialiser serialise, bool text) {
+    SaveWorker::Instance().Post([path = FilePath(name), serialise = std::move(serialise), text] {
         try {
             std::lock_guard lock(lockObj);
             AtomicFile::Replace(path, serialise());
+            if (text) {
+                textSaves_.fetch_add(1, std::memory_order_acq_rel);
+            }
             AtomicFile::RemoveLeftovers(path);
         } catch (const std::exception& e) {
             ZorviFramework::GameLog::LogError("【保存文件到本地失败】", std::string(e.what()));
@@ -191,12 +197,13 @@ void StorageTool::WaitForBackgroundSaves() {
 }
 
 void StorageTool::SaveFileToLocal(std::string_view name, std::string_view data) {
-    SaveNow(name, [&] { return Tools::Nrbf::Writer::WriteText(data); });
+    SaveNow(
+        name, [&] { return Tools::Nrbf::Writer::WriteText(data); }, true);
 }
 
 void StorageTool::SaveFileToLocalAsync(std::string_view name, std::string data) {
-    SaveInBackground(name,
-                     [text = std::move(data)] { return Tools::Nrbf::Writer::WriteText(text); });
+    SaveInBackground(
+        name, [text = std::move(data)] { return Tools::Nrbf::Writer::WriteText(text); }, true);
 }
 
 bool StorageTool::LoadFileFromLocal(std::string_view name, std::string& data) {

@@ -9,6 +9,7 @@
 // file, so a crash at any moment leaves either the old or the new content. Temporary files left
 // behind by a crash are ignored by loads and removed by the next save of that name.
 
+#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -87,6 +88,9 @@ class StorageTool {
 
     static void SaveFileToLocal(std::string_view name, std::string_view data);
     static void SaveFileToLocalAsync(std::string_view name, std::string data);
+    // Grows after every text this store has written (either way above): a reader that keeps
+    // what it parsed from a stored text reads it again once this has moved.
+    static std::uint64_t TextSaves() { return textSaves_.load(std::memory_order_acquire); }
 
     // False (and `data` untouched) when there is no file; otherwise true and the stored text. A
     // file that cannot be read or decoded raises std::runtime_error (Tools::Nrbf::FormatError for
@@ -123,7 +127,9 @@ class StorageTool {
     using Serialiser = std::function<std::string()>;
 
     static std::optional<std::vector<std::uint8_t>> ReadStoreFile(std::string_view name);
-    static void SaveNow(std::string_view name, const Serialiser& serialise);
-    static void SaveInBackground(std::string_view name, Serialiser serialise);
+    // `text`: a stored text, counted by TextSaves() once written.
+    static void SaveNow(std::string_view name, const Serialiser& serialise, bool text = false);
+    static void SaveInBackground(std::string_view name, Serialiser serialise, bool text = false);
+    static inline std::atomic<std::uint64_t> textSaves_{0};
     static void DeleteStoreFile(std::string_view name);
 };

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "ContentTest.h"
-#include "engine/backend/Texture2D.h"
+#include "engine/resources/Texture2D.h"
 #include "levels/CDNLoader.h"
 #include "levels/WaterAssetLoader.h"
-#include "tests/levels/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 

@@ -3,64 +3,26 @@
 // level folder of the test's own, faults set through its admin API, stopped by its pid.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
-#ifndef DEVSERVER_EXECUTABLE
-#error "DEVSERVER_EXECUTABLE names the tintora-devserver binary"
-#endif
+#include "tests/support/DevServerProcess.h"
 
 class ContentServer {
   public:
     // The bucket the server's file storage plays.
     static constexpr const char* kBucket = "tintora-levels.appspot.com";
 
-    explicit ContentServer(std::filesystem::path levels) : m_levels(std::move(levels)) {
-        std::filesystem::create_directories(m_levels);
-        int out[2];
-        if (pipe(out) != 0) {
-            ADD_FAILURE() << "no pipe";
-            return;
-        }
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            close(out[1]);
-            execl(DEVSERVER_EXECUTABLE, DEVSERVER_EXECUTABLE, "--port", "0", "--levels",
-                  m_levels.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        FILE* in = fdopen(out[0], "r");
-        char line[256] = {};
-        if (in == nullptr || fgets(line, sizeof line, in) == nullptr) {
-            ADD_FAILURE() << "the development server did not start";
-        }
-        if (in != nullptr) {
-            fclose(in);
-        }
-        const std::string text = line;
-        const std::string marker = "http://127.0.0.1:";
-        const auto at = text.find(marker);
-        if (at != std::string::npos) {
-            m_port = std::stoi(text.substr(at + marker.size()));
-        }
-    }
-    ~ContentServer() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
+    explicit ContentServer(std::filesystem::path levels)
+        : m_levels(std::move(levels)), m_process(Options(m_levels)) {
+        EXPECT_TRUE(m_process.Running()) << m_process.Error();
+        m_port = m_process.Port();
     }
     ContentServer(const ContentServer&) = delete;
     ContentServer& operator=(const ContentServer&) = delete;
@@ -109,6 +71,12 @@ class ContentServer {
     }
 
   private:
+    static testsupport::DevServerProcess::Options Options(const std::filesystem::path& levels) {
+        std::filesystem::create_directories(levels);
+        testsupport::DevServerProcess::Options options;
+        options.levels = levels.string();
+        return options;
+    }
     void Admin(const std::string& path, const nlohmann::json& body) {
         httplib::Client client("127.0.0.1", m_port);
         auto res = client.Post(path, body.dump(), "application/json");
@@ -119,6 +87,6 @@ class ContentServer {
     }
 
     std::filesystem::path m_levels;
-    pid_t m_pid = -1;
+    testsupport::DevServerProcess m_process;
     int m_port = 0;
 };

@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "ContentTest.h"
+#include "engine/core/GameObject.h"
 #include "levels/CDNLoader.h"
 #include "levels/LocalConfigMgr.h"
 #include "levels/WaterAssetLoader.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "tests/levels/LevelSetFixture.h"
-#include "tests/levels/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 using ZorviFramework::FirebaseUtil;
 
@@ -53,7 +54,11 @@ class LevelSetUpdate : public LevelSetFixture {
         FirebaseUtil::SetInitialized(false);
         LevelSetFixture::TearDown();
     }
+    // The loader reads its configuration when it is made: a running one is replaced.
     void UseCdnTimeout(int seconds) {
+        if (CDNLoader* loader = WaterAssetLoader::Loader()) {
+            engine::Object::DestroyImmediate(loader->gameObject());
+        }
         CdnConfig::ResetForTests();
         CdnConfig::Init(nlohmann::json{
             {"replace", {m_server->StoragePrefix()}},
@@ -204,6 +209,7 @@ TEST_F(LevelSetUpdate, HostileMapsAreALoggedFailedDownload) {
         std::optional<std::string> map;  // the served map's text
         const char* fault;               // a fault on the map's address, on both hosts
         const char* logged;
+        int timeout = 20;  // seconds per attempt
     };
     const Case cases[] = {
         {"an HTML error page", "<html><body>502 Bad Gateway</body></html>", nullptr,
@@ -216,11 +222,11 @@ TEST_F(LevelSetUpdate, HostileMapsAreALoggedFailedDownload) {
          R"("level_count":1,"url":"levels/x"}]})",
          nullptr, "the downloaded level map is refused"},
         {"a body of 100 MB", std::string(100 * 1024 * 1024, '['), nullptr, "larger than"},
-        {"an answer that never ends", std::nullopt, "hang", "timeout"},
+        {"an answer that never ends", std::nullopt, "hang", "Request timeout", 1},
     };
-    UseCdnTimeout(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        UseCdnTimeout(c.timeout);
         m_server->ClearFaults();
         Announce(kNewStamp, kNew, c.map);
         if (c.fault != nullptr) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "LogTestSupport.h"
+#include "app/resources/ResourceMgr.h"
+#include "diagnostics/cheat/CheatComponents.h"
 #include "diagnostics/cheat/CheatController.h"
 #include "diagnostics/cheat/LogReporter.h"
 #include "diagnostics/cheat/MainWindowUI.h"
@@ -15,6 +17,9 @@
 #include "engine/core/NullPlatform.h"
 #include "engine/platform/Clipboard.h"
 #include "engine/platform/Debug.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UIComponents.h"
 
 namespace {
 
@@ -249,6 +254,35 @@ TEST_F(CheatConsoleTest, LogViewerKeepsTheNewestLinesFiltersAndCopiesWithoutToke
     EXPECT_EQ(engine::Clipboard::GetText(), "[I] flood 5249\n");
     engine::Object::DestroyImmediate(go);
     engine::Debug::Log("after the viewer");  // a destroyed viewer hears nothing more
+}
+
+// The shipped templates the console is built from: the open button opens the window, the
+// window is a view, and the viewer template hears the log.
+TEST_F(CheatConsoleTest, ShippedTemplatesMakeAWorkingConsoleAndViewer) {
+    const std::string previous = engine::Resources::root();
+    engine::Resources::SetRoot(TINTORA_RESOURCES_DIR);
+    engine::RegisterUIComponents();
+    RegisterCheatComponents();
+    cheat().AddMainTask("Info", "A").AppendLabel("a");
+    engine::GameObject* root = ResourceMgr::LoadUIPrefab(CheatController::CheatRootPath);
+    ASSERT_NE(root, nullptr);
+    engine::GameObject* open = root->transform()->Find("CheatOpenButton") != nullptr
+                                   ? root->transform()->Find("CheatOpenButton")->gameObject()
+                                   : nullptr;
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(open->GetComponent<engine::Button>(), nullptr);
+    open->GetComponent<engine::Button>()->Press();
+    EXPECT_TRUE(cheat().IsWindowOpen(CheatController::MainWindowName));
+    ASSERT_NE(cheat().OpenView(CheatController::MainWindowName), nullptr);
+    EXPECT_EQ(cheat().OpenView(CheatController::MainWindowName)->CurrentCategory, "Info");
+
+    engine::GameObject* viewer = ResourceMgr::LoadUIPrefab(CheatController::ReporterPath);
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_NE(viewer->GetComponent<LogReporter>(), nullptr);
+    engine::Debug::LogWarning("heard by the shipped viewer");
+    EXPECT_EQ(viewer->GetComponent<LogReporter>()->FilteredLines().back().text,
+              "heard by the shipped viewer");
+    engine::Resources::SetRoot(previous);
 }
 
 }  // namespace

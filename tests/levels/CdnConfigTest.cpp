@@ -9,13 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "LogCapture.h"
+#include "app/launch/LaunchServices.h"
 #include "engine/core/Engine.h"
 #include "engine/core/NullPlatform.h"
 #include "levels/CDNLoader.h"
 #include "levels/CdnConfig.h"
 #include "levels/WaterAssetLoader.h"
 #include "services/remoteconfig/FirebaseUtil.h"
+#include "tests/support/LogCapture.h"
 
 using ZorviFramework::FirebaseUtil;
 
@@ -46,8 +47,7 @@ class CdnConfigTest : public ::testing::Test {
         CdnConfig::ResetForTests();
         FirebaseUtil::ClearActivatedValues();
         FirebaseUtil::SetInitialized(false);
-        WaterAssetLoader::SetDefaultHosts(RemoteConfigSettings::StoragePrefix, TINTORA_CDN_MAIN,
-                                          TINTORA_CDN_FALLBACK);
+        LaunchServices::Current().settings = ServiceSettings();
     }
     static void Activate(const std::string& text) {
         FirebaseUtil::SetInitialized(true);
@@ -56,11 +56,15 @@ class CdnConfigTest : public ::testing::Test {
 };
 
 TEST_F(CdnConfigTest, TheBuiltInDefaultKeepsItsMembersInOrder) {
-    WaterAssetLoader::SetDefaultHosts(kPrefix, kMain, kFallback);
+    ServiceSettings settings;
+    settings.storagePrefix = kPrefix;
+    settings.cdnMain = kMain;
+    settings.cdnFallback = kFallback;
+    LaunchServices::Current().settings = settings;
     const std::string text = WaterAssetLoader::DefaultWaterCdnConfig();
-    EXPECT_EQ(text, std::string("{\n  \"replace\": [\n    \"") + kPrefix +
-                        "\"\n  ],\n  \"main\": \"" + kMain + "\",\n  \"fallback\": \"" + kFallback +
-                        "\",\n  \"retry\": 3,\n  \"timeout\": 90\n}");
+    EXPECT_EQ(text, std::string("{\n    \"replace\": [\n        \"") + kPrefix +
+                        "\"\n    ],\n    \"main\": \"" + kMain + "\",\n    \"fallback\": \"" +
+                        kFallback + "\",\n    \"retry\": 3,\n    \"timeout\": 90\n}");
     // Registered as the default, it is the configuration while nothing was activated.
     WaterAssetLoader::InitCDNConfig();
     std::optional<CdnConfig> config = CdnConfig::Load();
@@ -97,6 +101,8 @@ TEST_F(CdnConfigTest, NothingReadableIsLoggedAndLeavesNoConfiguration) {
         {"not an object", "[1,2]", "[CdnConfig] Load Config Fail: "},
         {"main of the wrong kind", R"({"main": 3})", "[CdnConfig] Load Config Fail: "},
         {"replace not a list of texts", R"({"replace": [1]})", "[CdnConfig] Load Config Fail: "},
+        {"nested 100,000 deep", R"({"replace": )" + std::string(100000, '[') + "]}",
+         "[CdnConfig] Load Config Fail: not valid JSON"},
     };
     for (const Case& c : cases) {
         CdnConfig::ResetForTests();

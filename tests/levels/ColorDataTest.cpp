@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
 #include "TestEnvironment.h"
 #include "engine/resources/Resources.h"
 #include "levels/ColorData.h"
 #include "services/remoteconfig/ConfigManager.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -115,7 +115,8 @@ TEST_F(PaletteAsset, TheGameWideAccessorReadsThePaletteAsset) {
 
 TEST_F(PaletteAsset, AMissingOrUnreadablePaletteShowsEveryIdAsClearAndSaysSo) {
     for (const char* text :
-         {static_cast<const char*>(nullptr), "{\"colorList\":[[1,\"x\",0]]}", "not json"}) {
+         {static_cast<const char*>(nullptr), "{\"colorList\":[[1,\"x\",0]]}", "not json",
+          "{\"colorList\":[]}", "{}", "{\"colorList\":[[0,0,0,0]]}"}) {
         std::filesystem::remove(m_root / "Config/ColorData.asset.json");
         if (text != nullptr) {
             WritePalette(text);

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "LevelSetFixture.h"
-#include "LogCapture.h"
 #include "levels/LocalConfigMgr.h"
 #include "levels/MapData.h"
 #include "levels/StageData.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 

@@ -44,6 +44,12 @@ TEST(LevelValidation, RefusesLevelsThatCannotBePlayed) {
         {"step into a missing tube", Level({{1}, {0}}, {{0, 1}, {1, 5}}), "step 1 names tube 5"},
         {"step naming the extra tube", Level({{1}, {0}}, {{0, 2}}), "names tube 2"},
         {"negative tube", Level({{1}, {0}}, {{-1, 0}}), "names tube -1"},
+        {"full, partly filled and empty tubes",
+         Level({{1, 1, 1, 1}, {0, 0, 2, 1}, {0, 0, 0, 0}}, {}), nullptr},
+        {"a gap between two colours", Level({{1, 0, 1, 0}, {0, 0, 0, 0}}, {}),
+         "tube 0 has an empty slot below a colour (position 1)"},
+        {"an empty slot at the bottom", Level({{0, 0, 0, 0}, {0, 2, 2, 0}}, {}),
+         "tube 1 has an empty slot below a colour (position 3)"},
     };
     for (const LevelCase& c : cases) {
         std::optional<std::string> problem = c.level.Validate();

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "LevelSetFixture.h"
-#include "LogCapture.h"
 #include "levels/LocalConfigMgr.h"
 #include "services/analytics/Analytics.h"
 #include "services/remoteconfig/FirebaseUtil.h"
+#include "storage/nrbf/NrbfWriter.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST_F(LevelStore, LevelNumbersRunAcrossTheStagesInMapOrder) {
     }
 }
 
-TEST_F(LevelStore, EveryLookUpReadsTheWorkingStageFileAnew) {
+TEST_F(LevelStore, ASaveByTheFileStoreShowsAtTheNextLookUp) {
     Ship(kShipped);
     LocalConfigMgr mgr;
     mgr.InitConfig();
@@ -103,6 +104,65 @@ TEST_F(LevelStore, EveryLookUpReadsTheWorkingStageFileAnew) {
     Store("cache/cfg/stage_001", StageJson("again", {"stage_001", 3}));
     EXPECT_EQ(Look(mgr, 2), PuzzleId("again", "stage_001", 1));
     EXPECT_EQ(mgr.stageData.levels.size(), 3u);
+}
+
+// The store keeps the parsed stage between look-ups; whatever changes the working stage file
+// from outside the game must show at the next look-up all the same.
+struct OutsideChangeCase {
+    const char* name;
+    std::function<void(const std::filesystem::path& file, const std::string& bytes)> change;
+    const char* expectedTag;  // of the level the next look-up returns
+};
+
+class LevelStoreOutsideChange : public LevelStore,
+                                public ::testing::WithParamInterface<OutsideChangeCase> {};
+
+TEST_P(LevelStoreOutsideChange, TheNextLookUpSeesTheChange) {
+    Ship(kShipped);
+    LocalConfigMgr mgr;
+    mgr.InitConfig();
+    EXPECT_EQ(Look(mgr, 2), PuzzleId("ship", "stage_001", 1));
+    EXPECT_EQ(Look(mgr, 3), PuzzleId("ship", "stage_001", 2)) << "the kept stage";
+    const std::string bytes =
+        Tools::Nrbf::Writer::WriteText(StageJson("outside", {"stage_001", 20}));
+    GetParam().change(StoredPath("cache/cfg/stage_001"), bytes);
+    EXPECT_EQ(Look(mgr, 2), PuzzleId(GetParam().expectedTag, "stage_001", 1));
+    EXPECT_EQ(Look(mgr, 21), PuzzleId("ship", "stage_002", 0)) << "another stage";
+    EXPECT_EQ(Look(mgr, 2), PuzzleId(GetParam().expectedTag, "stage_001", 1)) << "and back";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LevelStoreOutsideChange,
+    ::testing::Values(
+        OutsideChangeCase{"ReplacedByRename",
+                          [](const std::filesystem::path& file, const std::string& bytes) {
+                              const std::filesystem::path temp = file.string() + ".new";
+                              std::ofstream(temp, std::ios::binary) << bytes;
+                              std::filesystem::rename(temp, file);
+                          },
+                          "outside"},
+        OutsideChangeCase{"RewrittenInPlace",
+                          [](const std::filesystem::path& file, const std::string& bytes) {
+                              std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+                          },
+                          "outside"},
+        OutsideChangeCase{"Removed",
+                          [](const std::filesystem::path& file, const std::string&) {
+                              std::filesystem::remove(file);
+                          },
+                          "ship"}),
+    [](const ::testing::TestParamInfo<OutsideChangeCase>& info) { return info.param.name; });
+
+TEST_F(LevelStore, TheUpdateSwapShowsAtTheNextLookUpEvenForAStageOfTheSameName) {
+    Ship(kShipped);
+    LocalConfigMgr mgr;
+    mgr.InitConfig();
+    EXPECT_EQ(Look(mgr, 2), PuzzleId("ship", "stage_001", 1));
+    StoreWaiting("800", {{"stage_001", 20}, {"stage_002", 30}}, "upd");
+    EXPECT_EQ(Look(mgr, 2), PuzzleId("ship", "stage_001", 1)) << "not flagged: no swap yet";
+    mgr.isUpdated = true;
+    EXPECT_EQ(Look(mgr, 2), PuzzleId("upd", "stage_001", 1));
+    EXPECT_EQ(mgr.mapData.update_at, "800");
 }
 
 TEST_F(LevelStore, AStageFileWithFewerLevelsThanItsCountYieldsItsFirstLevelAndSaysSo) {
@@ -370,6 +430,8 @@ TEST_F(LevelStore, UnplayableLevelsAreReplacedByTheFirstPlayableLevelOfTheirStag
          "17 tubes"},
         {"a tube of 17 slots",
          R"({"puzzle_id":"bad","tubes":[[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1],[1]]})", "17 slots"},
+        {"a tube with a gap", R"({"puzzle_id":"bad","tubes":[[1,0,1,0],[0,0,0,0]]})",
+         "tube 0 has an empty slot below a colour"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
+#include "engine/ui/Canvas.h"
 #include "puzzle/EffectManager.h"
 #include "puzzle/ParticlePath.h"
 
@@ -187,6 +188,24 @@ TEST_F(Particles, EveryEffectTemplateBuildsPlaysAndTakesItselfAway) {
         EXPECT_FALSE(keep) << path << " is still there";
         for (const auto& l : logs)
             EXPECT_EQ(l.find("Template"), std::string::npos) << l;
+    }
+}
+
+// An effect stands where it was asked to, in screen units, also when it is the first of its
+// canvas (made in that very frame) and once the frames have placed the canvases.
+TEST_F(Particles, EffectsStayWhereTheyWerePlayed) {
+    const engine::Vector3 at{200, 300, 0};
+    for (EffectType type : {EffectType::WaterFull, EffectType::Win}) {
+        engine::GameObject* fx = EffectManager::Instance().PlayEffect(type, AudioType::None, at);
+        ASSERT_NE(fx, nullptr);
+        engine::Handle<engine::GameObject> keep(fx);
+        Frames(2);
+        // What the renderer does every frame.
+        engine::Canvas::PlaceRootCanvases(*engine_, engine::Canvas::CanvasesInDrawOrder(*engine_));
+        ASSERT_TRUE(keep);
+        const engine::Vector3 now = fx->transform()->position();
+        EXPECT_NEAR(now.x, at.x, 0.5f);
+        EXPECT_NEAR(now.y, at.y, 0.5f);
     }
 }
 

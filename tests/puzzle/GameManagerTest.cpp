@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "PuzzleFixture.h"
 #include "core/EventEnum.h"
 #include "core/EventManager.h"
@@ -52,6 +54,47 @@ TEST_P(Layout, RowsAreSpacedEvenlyAndCentred) {
 INSTANTIATE_TEST_SUITE_P(Counts, Layout,
                          ::testing::Values(LayoutCase{1, 1}, LayoutCase{5, 5}, LayoutCase{6, 3},
                                            LayoutCase{7, 4}, LayoutCase{14, 7}));
+
+// A board wider than the portrait design: more than a full portrait row stands in one row at
+// the portrait row's gap when it fits within the margins; otherwise the portrait layout holds.
+struct WideCase {
+    int count;
+    float boardWidth;
+    bool oneRow;
+};
+
+TEST(WideLayout, OneRowAtThePortraitGapWhenItFits) {
+    const float usualGap = (1080.0f - 5 * 130.0f) / 6;
+    const WideCase cases[] = {
+        {6, 3413, true},    // 16:9 landscape
+        {14, 3413, true},   // fourteen tubes, landscape
+        {14, 2560, false},  // 4:3 landscape: too wide for one row
+        {6, 1440, true},    // a 3:4 tablet held upright
+        {6, 1080, false},   // a phone
+        {5, 3413, false},   // a portrait row already: unchanged
+    };
+    for (const WideCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " tubes on " + std::to_string(c.boardWidth));
+        const auto wide = GameManager::ComputeLayout(c.count, 5, 1.0f, c.boardWidth);
+        ASSERT_EQ(static_cast<int>(wide.size()), c.count);
+        if (!c.oneRow) {
+            const auto portrait = GameManager::ComputeLayout(c.count, 5, 1.0f);
+            for (int i = 0; i < c.count; ++i) {
+                EXPECT_FLOAT_EQ(wide[i].x, portrait[i].x);
+                EXPECT_FLOAT_EQ(wide[i].y, portrait[i].y);
+            }
+            continue;
+        }
+        for (int i = 0; i < c.count; ++i) {
+            EXPECT_FLOAT_EQ(wide[i].y, 236.0f) << i;
+            if (i > 0) {
+                EXPECT_NEAR(wide[i].x - wide[i - 1].x, 130 + usualGap, 1e-3f) << i;
+            }
+        }
+        EXPECT_NEAR(wide.front().x + wide.back().x + 130, 0, 1e-3f) << "centred";
+        EXPECT_GE(wide.front().x, -c.boardWidth / 2 + 48) << "within the margins";
+    }
+}
 
 TEST(LayoutScale, ScalesEveryDistanceAndLaysOutNothingForNoTubes) {
     EXPECT_TRUE(GameManager::ComputeLayout(0, 5, 1).empty());

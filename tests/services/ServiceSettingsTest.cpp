@@ -4,9 +4,11 @@
 
 #include <gmock/gmock.h>
 
+#include "app/launch/LaunchServices.h"
+#include "levels/WaterAssetLoader.h"
 #include "services/ServiceSettings.h"
 #include "services/remoteconfig/RemoteConfigSettings.h"
-#include "tests/engine/resources/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -105,6 +107,7 @@ TEST(ServiceSettingsParse, OddMembersWarnAndRefusedAddressesFallBack) {
 
 TEST(ServiceSettingsRead, MissingOrBrokenFilesAreErrorsNamingTheFile) {
     enginetest::TempDir dir;
+    const std::string deep = R"({"backend_url": )" + std::string(100000, '[') + "]}";
     const struct {
         const char* name;
         const char* text;  // nullptr: no file
@@ -114,6 +117,7 @@ TEST(ServiceSettingsRead, MissingOrBrokenFilesAreErrorsNamingTheFile) {
         {"broken.json", "{\"backend_url\": ", "not valid JSON"},
         {"array.json", "[]", "one JSON object"},
         {"empty.json", "", "not valid JSON"},
+        {"deep.json", deep.c_str(), "nests deeper than"},
     };
     for (const auto& c : cases) {
         const std::string path = c.text ? dir.Write(c.name, c.text) : dir.str() + "/" + c.name;
@@ -147,6 +151,25 @@ TEST(ServiceSettingsCdnConfig, DefaultTextCarriesTheAddressesInTheirOrder) {
     EXPECT_LT(at("fallback"), at("retry"));
     EXPECT_LT(at("retry"), at("timeout"));
     EXPECT_NE(text.find('\n'), std::string::npos) << "pretty-printed";
+}
+
+TEST(ServiceSettingsWiring, TheBuiltInCdnConfigTakesTheSettingsAddresses) {
+    const auto read = ServiceSettings::Parse(R"({
+        "storage_prefix": "http://127.0.0.1:9/storage/v0/b/tintora-levels.appspot.com/o/",
+        "cdn_main": "http://127.0.0.1:9/cdn-main/", "cdn_fallback": "http://[::1]:9/cdn-b/"})");
+    ASSERT_TRUE(read.settings);
+    // As the executable's start does: the table for these settings becomes the current one.
+    LaunchServices::Install(LaunchServices::Defaults(*read.settings));
+    const auto config = nlohmann::json::parse(WaterAssetLoader::DefaultWaterCdnConfig());
+    // Back to the build's table before anything can fail.
+    LaunchServices::Install(LaunchServices::Defaults());
+    EXPECT_EQ(
+        config["replace"],
+        nlohmann::json::array({"http://127.0.0.1:9/storage/v0/b/tintora-levels.appspot.com/o/"}));
+    EXPECT_EQ(config["main"], "http://127.0.0.1:9/cdn-main/");
+    EXPECT_EQ(config["fallback"], "http://[::1]:9/cdn-b/");
+    EXPECT_EQ(nlohmann::json::parse(WaterAssetLoader::DefaultWaterCdnConfig())["main"],
+              RemoteConfigSettings::CdnMain);
 }
 
 }  // namespace

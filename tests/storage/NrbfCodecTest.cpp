@@ -101,8 +101,9 @@ TEST(NrbfRecords, WriterLaysOutMembersInDeclarationOrderWithStandardIds) {
     const Document doc = DecodeString(StorageTool::SerialiseRecord(SampleSetting()));
     const auto& root = std::get<ClassObject>(*doc.Root());
     EXPECT_EQ(root.id, 1);
-    EXPECT_EQ(root.metadata->memberNames,
-              (std::vector<std::string>{"Sound", "Music", "Vibration", "Language", "CheatMode"}));
+    EXPECT_EQ(
+        root.metadata->memberNames,
+        (std::vector<std::string_view>{"Sound", "Music", "Vibration", "Language", "CheatMode"}));
     EXPECT_EQ(doc.LibraryName(2), std::string(kLib));
     const ClassObject* language = doc.AsClass(*root.Member("Language"));
     ASSERT_NE(language, nullptr);
@@ -306,6 +307,42 @@ TEST(NrbfGraph, SharedStringsNullRunsAndArraysDecode) {
     EXPECT_EQ(objects.values, (std::vector<Value>{2.5, Null{}}));
 }
 
+TEST(NrbfGraph, ObjectsUnderAnyIdResolveAndOutliveTheDecodedBytes) {
+    // Ids of every range a stream may use: counting up, negative (value types), beyond the
+    // stream's size; a class described under a large id and used again by id.
+    Document doc = [] {
+        Writer w;
+        w.Header().Library(-9, kLib);
+        w.ClassWithMembersAndTypes(
+            1, "Holder",
+            {Typed("Near", BinaryType::String), Typed("Below", BinaryType::String),
+             Typed("Far", BinaryType::Class, "Pair", -9)},
+            -9);
+        w.String(2, "near").String(-7, "below");
+        w.ClassWithMembersAndTypes(0x7FFFFFFF, "Pair", {Prim("Left", PrimitiveType::Int32)}, -9)
+            .Primitive(std::int32_t{5});
+        w.ClassWithId(100000, 0x7FFFFFFF).Primitive(std::int32_t{6});
+        w.MessageEnd();
+        return DecodeString(w.Take());  // the bytes go away here
+    }();
+    const auto& root = std::get<ClassObject>(*doc.Root());
+    EXPECT_EQ(root.Name(), "Holder");
+    EXPECT_EQ(root.metadata->memberNames, (std::vector<std::string_view>{"Near", "Below", "Far"}));
+    EXPECT_EQ(doc.AsString(*root.Member("Near"))->value, "near");
+    EXPECT_EQ(doc.AsString(*root.Member("Below"))->value, "below");
+    const ClassObject* far = doc.AsClass(*root.Member("Far"));
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far->Name(), "Pair");
+    EXPECT_EQ(std::get<std::int32_t>(*far->Member("Left")), 5);
+    const auto* again = std::get_if<ClassObject>(doc.Find(100000));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Name(), "Pair");
+    EXPECT_EQ(std::get<std::int32_t>(*again->Member("Left")), 6);
+    EXPECT_EQ(doc.LibraryName(-9), std::string(kLib));
+    EXPECT_EQ(doc.Find(3), nullptr);
+    EXPECT_EQ(doc.Find(-8), nullptr);
+}
+
 TEST(NrbfGraph, ReferenceCyclesDecodeWithoutFollowingThem) {
     Writer w;
     w.Header().Library(2, kLib);
@@ -391,6 +428,27 @@ TEST(NrbfBadInput, HostileStreamsAreRefusedWithAReason) {
              w.ClassWithMembersAndTypes(1, "T", {Typed("A", BinaryType::String)}, 2).String(1, "x");
          }),
          "used twice"},
+        // Ids far from the small counting-up ones a writer hands out are kept apart; a repeat
+        // is caught there too.
+        {"same negative id twice", stream([](Writer& w) {
+             w.ClassWithMembersAndTypes(1, "T", {Typed("A", BinaryType::String)}, 2)
+                 .String(-5, "x")
+                 .String(-5, "y");
+         }),
+         "used twice"},
+        {"same huge id twice", stream([](Writer& w) {
+             w.ClassWithMembersAndTypes(1, "T", {Typed("A", BinaryType::String)}, 2)
+                 .String(0x40000000, "x")
+                 .String(0x40000000, "y");
+         }),
+         "used twice"},
+        {"library defined twice", stream([](Writer& w) { w.Library(2, "Other"); }),
+         "defined twice"},
+        {"class described twice", stream([](Writer& w) {
+             w.ClassWithMembersAndTypes(1, "T", {Typed("A", BinaryType::String)}, 2)
+                 .ClassWithMembersAndTypes(1, "U", {}, 2);
+         }),
+         "described twice"},
         {"class by id for an undescribed class", stream([](Writer& w) { w.ClassWithId(1, 9); }),
          "undescribed"},
         {"class in an undefined library",

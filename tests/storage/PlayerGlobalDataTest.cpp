@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,49 @@ TEST_F(PlayerGlobalDataTest, ProgressChangesAreSavedAndSurviveARestart) {
 
     again.SetLevel(40);
     EXPECT_EQ(Stored<UserData>().Level, 40);
+}
+
+// Stored counts at the edges of their range: the level and the day count stop at the largest
+// value instead of wrapping, and a level below 1 is level 1.
+TEST_F(PlayerGlobalDataTest, LevelAndDayCountsStayInRange) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        std::int32_t storedLevel;
+        std::int32_t storedDays;
+        std::int32_t level;      // as read
+        std::int32_t nextLevel;  // after a win
+        std::int32_t days;       // after the first start of a new day
+    };
+    const Case cases[] = {
+        {kMax, kMax, kMax, kMax, kMax},
+        {kMax - 1, kMax - 1, kMax - 1, kMax, kMax},
+        {0, 0, 1, 2, 1},
+        {-7, 3, 1, 2, 4},
+        {kMin, kMin, 1, 2, kMin + 1},
+        {41, 9, 41, 42, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stored level " + std::to_string(c.storedLevel) + ", days " +
+                     std::to_string(c.storedDays));
+        UserData stored = UserData::CreateDefault();
+        stored.Level = c.storedLevel;
+        stored.GapDays = c.storedDays;
+        stored.LastGameTime = DateTime::UtcNow().Date().AddTicks(-DateTime::kTicksPerDay);
+        StorageTool::SaveClassToLocal(stored);
+
+        PlayerGlobalData data = Start();
+        data.InitUserData();
+        EXPECT_EQ(data.Level(), c.level);
+        EXPECT_EQ(data.GapDays(), c.days);
+        data.EnterNextLevel();
+        EXPECT_EQ(data.Level(), c.nextLevel);
+        EXPECT_EQ(Stored<UserData>().Level, c.nextLevel);
+    }
+    PlayerGlobalData data = Start();
+    data.InitUserData();
+    data.SetLevel(-3);
+    EXPECT_EQ(Stored<UserData>().Level, 1);
 }
 
 TEST_F(PlayerGlobalDataTest, SavingWithoutAProgressRecordIsRefusedAndLogged) {

@@ -2,6 +2,8 @@
 
 #include <sys/socket.h>
 
+#include <cerrno>
+
 #include <optional>
 
 #include "devserver/Role.h"
@@ -14,6 +16,17 @@ namespace {
 // carries one request, so the fault can close it.
 thread_local int tlSocket = -1;
 thread_local std::optional<Fault> tlFault;
+thread_local bool tlLogged = false;  // the request is in the log already
+
+// The client has closed its end (or the connection broke).
+bool ClientGone() {
+    if (tlSocket < 0) {
+        return true;
+    }
+    char byte;
+    const ssize_t n = ::recv(tlSocket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
 
 void CloseConnection() {
     if (tlSocket >= 0) {
@@ -30,6 +43,36 @@ std::string GarbageBytes(size_t size) {
     }
     bytes[0] = '\x89';  // never the start of a text document
     return bytes;
+}
+
+// Garbage and truncation change the real answer once a role has made it.
+void ApplyAnswerFault(httplib::Response& res) {
+    if (!tlFault) {
+        return;
+    }
+    if (tlFault->mode == FaultMode::Garbage) {
+        const std::string type = res.get_header_value("Content-Type");
+        res.status = 200;
+        res.headers.erase("Content-Type");
+        res.set_content(GarbageBytes(res.body.size()), type.empty() ? "text/plain" : type);
+    } else if (tlFault->mode == FaultMode::Truncate) {
+        const auto keep = std::min<size_t>(static_cast<size_t>(tlFault->value), res.body.size());
+        if (keep == res.body.size()) {
+            return;
+        }
+        const std::string type = res.get_header_value("Content-Type");
+        auto body = std::make_shared<std::string>(std::move(res.body));
+        res.body.clear();
+        res.headers.erase("Content-Type");
+        res.set_content_provider(
+            body->size(), type, [body, keep](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset >= keep) {
+                    return false;  // ends the connection short of the promised length
+                }
+                sink.write(body->data() + offset, keep - offset);
+                return true;
+            });
+    }
 }
 
 }  // namespace
@@ -59,6 +102,7 @@ DevServer::DevServer(ServerOptions options)
 
     http.set_pre_routing_handler([&state](const httplib::Request& req, httplib::Response& res) {
         tlFault.reset();
+        tlLogged = false;
         if (req.path.starts_with("/admin")) {
             return httplib::Server::HandlerResponse::Unhandled;
         }
@@ -78,9 +122,15 @@ DevServer::DevServer(ServerOptions options)
                 }
                 return httplib::Server::HandlerResponse::Unhandled;
             case FaultMode::Hang: {
+                // In the log from the moment it starts hanging, without an answer (status 0),
+                // so the log's order is the order the requests came in.
+                res.status = 0;
+                state.LogRequest(req, res, tlFault);
+                tlLogged = true;
                 const unsigned generation = state.Faults().Generation();
-                state.Wait(std::chrono::hours(24),
-                           [&] { return state.Faults().Generation() == generation; });
+                state.Wait(std::chrono::hours(24), [&] {
+                    return state.Faults().Generation() == generation && !ClientGone();
+                });
                 CloseConnection();
                 return httplib::Server::HandlerResponse::Handled;
             }
@@ -94,38 +144,11 @@ DevServer::DevServer(ServerOptions options)
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
-    http.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
-        if (!tlFault) {
-            return;
-        }
-        if (tlFault->mode == FaultMode::Garbage) {
-            const std::string type = res.get_header_value("Content-Type");
-            res.status = 200;
-            res.headers.erase("Content-Type");
-            res.set_content(GarbageBytes(res.body.size()), type.empty() ? "text/plain" : type);
-        } else if (tlFault->mode == FaultMode::Truncate) {
-            const auto keep =
-                std::min<size_t>(static_cast<size_t>(tlFault->value), res.body.size());
-            if (keep == res.body.size()) {
-                return;
-            }
-            const std::string type = res.get_header_value("Content-Type");
-            auto body = std::make_shared<std::string>(std::move(res.body));
-            res.body.clear();
-            res.headers.erase("Content-Type");
-            res.set_content_provider(
-                body->size(), type, [body, keep](size_t offset, size_t, httplib::DataSink& sink) {
-                    if (offset >= keep) {
-                        return false;  // ends the connection short of the promised length
-                    }
-                    sink.write(body->data() + offset, keep - offset);
-                    return true;
-                });
-        }
-    });
-
-    http.set_logger([&state](const httplib::Request& req, const httplib::Response& res) {
-        if (!req.path.starts_with("/admin")) {
+    // Runs for every answer just before it is written: the fault's last word, then the log
+    // entry (written before the client can see the answer, so the log is never behind it).
+    http.set_post_routing_handler([&state](const httplib::Request& req, httplib::Response& res) {
+        ApplyAnswerFault(res);
+        if (!req.path.starts_with("/admin") && !tlLogged) {
             state.LogRequest(req, res, tlFault);
         }
     });

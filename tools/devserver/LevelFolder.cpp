@@ -1,6 +1,9 @@
 #include "devserver/LevelFolder.h"
 
+#include <openssl/evp.h>
 #include <nlohmann/json.hpp>
+
+#include <cstdio>
 
 #include <fstream>
 #include <sstream>
@@ -51,27 +54,34 @@ std::optional<fs::path> LevelFolder::Find(const std::string& name) const {
     return file;
 }
 
-bool LevelFolder::HasTokens() const {
-    std::error_code ec;
-    return !root_.empty() && fs::is_regular_file(root_ / kTokensFile, ec);
+std::string LevelFolder::TokenDigest(const std::string& token) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(token.data(), token.size(), digest, &size, EVP_sha256(), nullptr);
+    std::string hex = "sha256:";
+    char byte[3];
+    for (unsigned int i = 0; i < size; ++i) {
+        std::snprintf(byte, sizeof byte, "%02x", digest[i]);
+        hex += byte;
+    }
+    return hex;
 }
 
-std::optional<std::string> LevelFolder::Token(const std::string& name) const {
-    if (!HasTokens()) {
-        return std::nullopt;
+bool LevelFolder::AcceptsToken(const std::string& name, const std::string& token) const {
+    std::error_code ec;
+    if (root_.empty() || !fs::is_regular_file(root_ / kTokensFile, ec)) {
+        return true;
     }
     std::ifstream in(root_ / kTokensFile);
     std::stringstream text;
     text << in.rdbuf();
     const auto tokens = nlohmann::json::parse(text.str(), nullptr, false);
     if (!tokens.is_object()) {
-        return std::nullopt;
+        return false;
     }
     const auto it = tokens.find(name);
-    if (it == tokens.end() || !it->is_string()) {
-        return std::nullopt;
-    }
-    return it->get<std::string>();
+    return it != tokens.end() && it->is_string() && !token.empty() &&
+           it->get<std::string>() == TokenDigest(token);
 }
 
 }  // namespace devserver

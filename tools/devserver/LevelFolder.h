@@ -1,7 +1,8 @@
 #pragma once
 // The published level set the storage and content roles serve: a folder of objects, each
 // named by its path below the folder ("levels/1766448000001/mapdata.json"), and the
-// download tokens of the file storage in ".tokens.json" ({"<name>": "<token>"}).
+// download tokens of the file storage in ".tokens.json" ({"<name>": "sha256:<hex>"}: the
+// tokens' digests, never the tokens).
 
 #include <filesystem>
 #include <optional>
@@ -21,10 +22,12 @@ class LevelFolder {
     // The file of an object inside the folder, or nothing (bad name, missing, or a link that
     // leads outside the folder).
     std::optional<std::filesystem::path> Find(const std::string& name) const;
-    // The object's download token from the tokens file; nothing when the file does not list
-    // it. HasTokens() tells whether the folder has a tokens file at all.
-    std::optional<std::string> Token(const std::string& name) const;
-    bool HasTokens() const;
+    // Whether token is the object's download token. Without a tokens file every token is;
+    // with one, only the token whose digest it lists for the name.
+    bool AcceptsToken(const std::string& name, const std::string& token) const;
+
+    // "sha256:" and the hex SHA-256 digest of a token, as the tokens file keeps it.
+    static std::string TokenDigest(const std::string& token);
 
   private:
     std::filesystem::path root_;

@@ -19,7 +19,13 @@ bool IsSecretName(std::string_view name) {
 
 std::string RedactText(std::string_view text) {
     static const std::regex kAssignment(R"(([A-Za-z0-9_\-]*token)=[^&\s"'#<]+)", std::regex::icase);
-    return std::regex_replace(std::string(text), kAssignment, "$1=<redacted>");
+    // A JSON member that the text holds but that could not be read as JSON (cut short).
+    static const std::regex kMember(
+        R"re(("[^"]*(token|secret|password|authorization|signature)[^"]*"\s*:\s*)"[^"]*")re",
+        std::regex::icase);
+    const std::string assignments =
+        std::regex_replace(std::string(text), kAssignment, "$1=<redacted>");
+    return std::regex_replace(assignments, kMember, "$1\"<redacted>\"");
 }
 
 void RedactJson(nlohmann::json& value) {

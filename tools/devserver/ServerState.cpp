@@ -22,12 +22,13 @@ std::string DatabasePath(const ServerOptions& options) {
     return (options.data / "devserver.sqlite").string();
 }
 
-std::string Clip(std::string text) {
-    if (text.size() > kLoggedBodyLimit) {
-        text.resize(kLoggedBodyLimit);
-        text += "…";
+// A body as the log keeps it: its first 64 KiB, redacted. Cutting first keeps the log cheap
+// for large answers; a token cut in two is still caught by its name.
+std::string LoggedBody(const std::string& body) {
+    if (body.size() <= kLoggedBodyLimit) {
+        return RedactBody(body);
     }
-    return text;
+    return RedactText(std::string_view(body).substr(0, kLoggedBodyLimit)) + "…";
 }
 
 }  // namespace
@@ -114,9 +115,8 @@ void ServerState::LogRequest(const httplib::Request& req, const httplib::Respons
     db_.Execute(
         "INSERT INTO requests (method, path, query, headers, body, status, response, fault) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-        {req.method, RedactText(req.path), RedactText(query), headers.dump(),
-         Clip(RedactBody(req.body)), std::to_string(res.status), Clip(RedactBody(res.body)),
-         fault ? ModeName(fault->mode) : ""});
+        {req.method, RedactText(req.path), RedactText(query), headers.dump(), LoggedBody(req.body),
+         std::to_string(res.status), LoggedBody(res.body), fault ? ModeName(fault->mode) : ""});
 }
 
 nlohmann::json ServerState::Requests() {

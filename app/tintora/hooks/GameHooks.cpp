@@ -9,6 +9,7 @@
 #include "hooks/PlayerHooks.h"
 #include "hooks/PuzzleHooks.h"
 #include "hooks/SocialHooks.h"
+#include "hooks/ServiceHooks.h"
 #include "hooks/UIRunnerHooks.h"
 
 void RegisterGameHooks(engine::ScriptRegistry& registry) {
@@ -26,6 +27,7 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     registry.AddState("animating", AnimatingState);
     registry.AddState("tubes_placed", TubesPlacedState);
     registry.AddState("shaking", ShakingState);
+    registry.AddState("effects_on_screen", EffectsOnScreenState);
     registry.AddState("counters", CountersState);
     registry.AddState("undo_left", UndoLeftState);
     registry.AddState("can_add_tube", CanAddTubeState);
@@ -37,6 +39,7 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
 
     ListenToLaunchEvents();
     registry.AddState("launch", LaunchState);
+    registry.AddState("services", ServicesState);
     registry.AddCommand("network", "network on|off", Network);
 
     registry.AddState("ads", AdsState);

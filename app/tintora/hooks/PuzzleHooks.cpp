@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "hooks/PuzzleHost.h"
+#include "puzzle/EffectManager.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/TubeController.h"
 #include "services/remoteconfig/ConfigManager.h"
@@ -202,6 +203,21 @@ Json TubesPlacedState() {
                                        : "away");
     }
     return out;
+}
+
+// How many effects are playing with their centre on the screen (a full tube's, the win's).
+Json EffectsOnScreenState() {
+    const engine::Engine* eng = engine::Engine::Current();
+    if (eng == nullptr)
+        return 0;
+    const float w = static_cast<float>(eng->platform().ScreenWidth());
+    const float h = static_cast<float>(eng->platform().ScreenHeight());
+    int n = 0;
+    for (const engine::Vector3& p : EffectManager::Instance().LivePositions()) {
+        if (p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h)
+            ++n;
+    }
+    return n;
 }
 
 Json ShakingState() {

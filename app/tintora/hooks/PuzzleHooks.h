@@ -11,7 +11,8 @@
 //   busy check "tubes"          while a tube animates;
 //   state level, puzzle_id, tubes (colour ids per tube), selected, animating, tubes_placed
 //         (each tube "home", "lifted" or "away" against the current screen's layout),
-//         shaking (tubes shaking after a refused pour), counters, undo_left, can_add_tube,
+//         shaking (tubes shaking after a refused pour), effects_on_screen (effects playing
+//         with their centre on the screen), counters, undo_left, can_add_tube,
 //         records (oldest first), won.
 
 #include <string>
@@ -38,6 +39,7 @@ Json SelectedState();
 Json AnimatingState();
 Json TubesPlacedState();
 Json ShakingState();
+Json EffectsOnScreenState();
 Json CountersState();
 Json UndoLeftState();
 Json CanAddTubeState();

@@ -25,6 +25,8 @@
 #include "sdk/localization/LocalizationManager.h"
 #include "services/FBService.h"
 #include "services/backend/DeviceInfo.h"
+#include "services/backend/OvraConfig.h"
+#include "services/native/PlatformUtil.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "services/remoteconfig/FirebaseUtil.h"
 #include "services/share/Share.h"
@@ -130,17 +132,9 @@ PuzzleServices PuzzleServices::Defaults() {
 ScreenServices ScreenServices::Defaults() {
     ScreenServices s;
     s.showBannerAd = [] { ConfigManager::ShowBannerAd(); };
-    s.isDebugBuild = [] {
-#ifdef NDEBUG
-        return false;
-#else
-        return true;
-#endif
-    };
-    // STANDIN: no backend account yet, so no backend user id, until the backend account
-    // store exists.
-    s.backendUserId = [] { return std::string(); };
-    s.backendDeviceId = [] { return engine::SystemInfo::deviceUniqueIdentifier(); };
+    s.isDebugBuild = [] { return ZorviFramework::PlatformUtil::IsDebug(); };
+    s.backendUserId = [] { return ZorviFramework::Ovra::OvraConfig::OVRA_UID(); };
+    s.backendDeviceId = [] { return ZorviFramework::Ovra::OvraConfig::Process().OVRA_DEVICE_ID; };
     s.country = [] { return DeviceInfo::GetCountry(); };
     s.bundleVersion = [] {
         const LoadingMgr* launch = LoadingMgr::Inst();

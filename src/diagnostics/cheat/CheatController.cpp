@@ -5,30 +5,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/debuggui/DebugGui.h"
+#include "services/native/PlatformUtil.h"
 #include "storage/PlayerGlobalData.h"
 
-namespace {
-
-bool IsDebugBuild() {
-#ifdef NDEBUG
-    return false;
-#else
-    return true;
-#endif
-}
-
-bool IsEnableLogBuild() {
-#if defined(ENABLE_LOG) || !defined(NDEBUG)
-    return true;
-#else
-    return false;
-#endif
-}
-
-}  // namespace
+using ZorviFramework::PlatformUtil;
 
 void CheatController::Initialize() {
-    if (_isInit || !(IsDebugBuild() || PlayerGlobalData::Instance().IsCheatUser())) {
+    if (_isInit || !(PlatformUtil::IsDebug() || PlayerGlobalData::Instance().IsCheatUser())) {
         return;
     }
     _isInit = true;
@@ -61,7 +44,7 @@ void CheatController::ShowOpenCheatBtn(bool isShow) {
 }
 
 void CheatController::InitCheatLogReporter() {
-    if (!IsEnableLogBuild()) {
+    if (!PlatformUtil::IsEnableLog()) {
         return;
     }
     if (engine::GameObject* reporter = ResourceMgr::LoadUIPrefab(ReporterPath)) {

@@ -3,23 +3,23 @@
 #include "diagnostics/cheat/CheatController.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Clipboard.h"
-#include "engine/platform/PlayerPrefs.h"
-#include "services/ZorviSettings.h"
 #include "services/ad/ADService.h"
+#include "services/backend/OvraConfig.h"
 
 namespace {
 
+using ZorviFramework::Ovra::OvraConfig;
+
 std::string BackendUid() {
-    return engine::PlayerPrefs::GetString("OVRA_UID");
+    return OvraConfig::OVRA_UID();
 }
 
 std::string BackendDeviceId() {
-    return engine::SystemInfo::deviceUniqueIdentifier();
+    return OvraConfig::Process().OVRA_DEVICE_ID;
 }
 
 std::string BackendAppId() {
-    const ZorviFramework::ZorviSettings* settings = ZorviFramework::ZorviSettings::Instance();
-    return settings != nullptr ? settings->OvraSetting.AppId() : std::string();
+    return OvraConfig::OVRA_X_APP_ID();
 }
 
 }  // namespace

@@ -4,24 +4,11 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
-#include <regex>
 
 #include "engine/debuggui/DebugGui.h"
 #include "engine/platform/Clipboard.h"
 
 namespace {
-
-// A query's token value never reaches the viewer.
-std::string WithoutTokens(std::string_view message) {
-    const auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
-    std::string folded(message);
-    std::transform(folded.begin(), folded.end(), folded.begin(), lower);
-    if (folded.find("token=") == std::string::npos) {
-        return std::string(message);  // the common case stays cheap
-    }
-    static const std::regex token(R"((\btoken=)[^&\s"']*)", std::regex::icase);
-    return std::regex_replace(std::string(message), token, "$1<redacted>");
-}
 
 const char* LevelName(engine::LogType type) {
     switch (type) {
@@ -57,7 +44,8 @@ void LogReporter::OnDestroy() {
 }
 
 void LogReporter::Take(engine::LogType type, std::string_view message) {
-    Line line{type, WithoutTokens(message)};
+    // Lines come through the engine log, which has already redacted every token.
+    Line line{type, std::string(message)};
     std::lock_guard lock(_mutex);
     _lines.push_back(std::move(line));
     while (_lines.size() > kMaxLines) {
@@ -136,14 +124,21 @@ void LogReporter::Draw() {
         }
         ImGui::SetNextItemWidth(-1);
         ImGui::InputTextWithHint("##filter", "filter", &textFilter);
-        const std::vector<Line> lines = FilteredLines();
         if (ImGui::BeginChild("lines", ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar)) {
-            // Only the rows in view are laid out, however many lines there are.
+            // Only the rows in view are laid out and drawn, however many lines there are.
+            std::lock_guard lock(_mutex);
+            std::vector<const Line*> shown;
+            shown.reserve(_lines.size());
+            for (const Line& line : _lines) {
+                if (Passes(line)) {
+                    shown.push_back(&line);
+                }
+            }
             ImGuiListClipper clipper;
-            clipper.Begin(static_cast<int>(lines.size()));
+            clipper.Begin(static_cast<int>(shown.size()));
             while (clipper.Step()) {
                 for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
-                    const Line& line = lines[static_cast<std::size_t>(i)];
+                    const Line& line = *shown[static_cast<std::size_t>(i)];
                     const ImVec4 colour =
                         line.type == engine::LogType::Error     ? ImVec4(1, 0.45f, 0.4f, 1)
                         : line.type == engine::LogType::Warning ? ImVec4(1, 0.85f, 0.4f, 1)

@@ -1,5 +1,7 @@
 #include "services/backend/BackendJson.h"
 
+#include "engine/core/JsonText.h"
+
 namespace ZorviFramework::Ovra::backend_json {
 
 namespace {
@@ -21,7 +23,7 @@ nlohmann::json ParseObject(std::string_view body) {
     if (body.size() > cfg_MaxAnswerBytes) {
         throw AnswerError("answer of " + std::to_string(body.size()) + " bytes is too large");
     }
-    nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
+    nlohmann::json j = engine::ParseJson(body);
     if (j.is_discarded()) {
         throw AnswerError("answer is not JSON");
     }

@@ -1,5 +1,7 @@
 #include "services/remoteconfig/FirebaseUtil.h"
 
+#include "services/remoteconfig/ConfigManager.h"
+
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
@@ -28,6 +30,7 @@ void FirebaseUtil::InitFirebase(std::function<void()> successCallBack) {
 // STANDIN: logs once that remote configuration is not available; the callback never runs.
 void FirebaseUtil::InitRemoteConfig(std::function<void()> onSuccess) {
     (void)onSuccess;
+    InitSetDefaultParams();
     StandInLog::NotAvailable("FirebaseUtil.InitRemoteConfig");
 }
 
@@ -41,9 +44,38 @@ bool FirebaseUtil::IsFirebaseInitialized() {
 }
 
 std::string FirebaseUtil::GetRemoteStringValue(const std::string& key) {
-    const auto& values = GetState().values;
-    auto it = values.find(key);
-    return it == values.end() ? std::string() : it->second;
+    const State& state = GetState();
+    if (auto it = state.values.find(key); it != state.values.end()) {
+        return it->second;
+    }
+    auto it = state.defaults.find(key);
+    return it == state.defaults.end() ? std::string() : it->second;
+}
+
+void FirebaseUtil::InitSetDefaultParams() {
+    SetDefaults({
+        {ConfigManager::IadsConfigKey, ConfigManager::IadsConfigValue},
+        {ConfigManager::BadsConfigKey, ConfigManager::BadsConfigValue},
+        {ConfigManager::AppRaterKey, ConfigManager::AppRaterValue},
+        {ConfigManager::LevelsConfigKey, ConfigManager::LevelsConfigValue},
+        {ConfigManager::IosReviewVersionKey,
+         ConfigManager::IosReviewVersionValue ? "true" : "false"},
+        {ConfigManager::GateLevelKey, std::to_string(ConfigManager::GateLevelValue)},
+    });
+}
+
+void FirebaseUtil::SetDefaults(const std::map<std::string, std::string>& defaults) {
+    for (const auto& [key, value] : defaults) {
+        GetState().defaults[key] = value;
+    }
+}
+
+std::string FirebaseUtil::RemoteConfigState() {
+    return GetState().values.empty() ? "defaults" : "activated";
+}
+
+void FirebaseUtil::ResetForTests() {
+    GetState() = State{};
 }
 
 bool FirebaseUtil::GetRemoteBooleanValue(const std::string& key) {

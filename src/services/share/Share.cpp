@@ -10,9 +10,9 @@
 
 #include "core/ExtendTool.h"
 #include "diagnostics/Debuger.h"
-#include "engine/backend/Texture2D.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
+#include "engine/resources/Texture2D.h"
 #include "sdk/cloud/DynamicLinks.h"
 #include "services/analytics/Analytics.h"
 

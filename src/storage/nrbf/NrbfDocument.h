@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
+#include "storage/nrbf/NrbfIdIndex.h"
 #include "storage/nrbf/NrbfTypes.h"
 
 namespace Tools::Nrbf {
@@ -24,13 +26,15 @@ struct MemberType {
     std::int32_t libraryId = 0;                     // for Class
 };
 
-// Layout of a class as described by the first record of that class.
+// Layout of a class as described by the first record of that class. The names view the
+// decoded bytes, which the metadata keeps alive.
 struct ClassMetadata {
-    std::string name;
-    std::vector<std::string> memberNames;
+    std::string_view name;
+    std::vector<std::string_view> memberNames;
     std::vector<MemberType> memberTypes;  // empty when the record carried no type information
     std::int32_t libraryId = 0;           // 0 for system classes
     bool hasTypes = false;
+    std::shared_ptr<const std::vector<std::uint8_t>> source;  // what the names view
 };
 
 struct ClassObject {
@@ -38,7 +42,7 @@ struct ClassObject {
     std::shared_ptr<const ClassMetadata> metadata;
     std::vector<Value> values;  // one per member, in member order
 
-    const std::string& Name() const { return metadata->name; }
+    std::string_view Name() const { return metadata->name; }
     // The value of the member of that name, or nullptr.
     const Value* Member(std::string_view name) const;
 };
@@ -78,9 +82,10 @@ class Document {
   private:
     friend class Reader;
     std::int32_t rootId_ = 0;
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes_;  // a copy of the decoded input
     std::vector<Object> objects_;
-    std::unordered_map<std::int32_t, std::size_t> index_;
-    std::unordered_map<std::int32_t, std::string> libraries_;
+    IdIndex<std::size_t> index_;  // position in objects_ by object id
+    IdIndex<std::string_view> libraries_;
 };
 
 }  // namespace Tools::Nrbf

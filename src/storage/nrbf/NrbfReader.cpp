@@ -80,8 +80,8 @@ const Value* ClassObject::Member(std::string_view name) const {
 }
 
 const Object* Document::Find(std::int32_t id) const {
-    const auto it = index_.find(id);
-    return it == index_.end() ? nullptr : &objects_[it->second];
+    const std::size_t* at = index_.Find(id);
+    return at == nullptr ? nullptr : &objects_[*at];
 }
 
 const ClassObject* Document::AsClass(const Value& value) const {
@@ -103,16 +103,21 @@ const ArrayObject* Document::AsArray(const Value& value) const {
 }
 
 std::optional<std::string> Document::LibraryName(std::int32_t libraryId) const {
-    const auto it = libraries_.find(libraryId);
-    if (it == libraries_.end()) {
+    const std::string_view* name = libraries_.Find(libraryId);
+    if (name == nullptr) {
         return std::nullopt;
     }
-    return it->second;
+    return std::string(*name);
 }
 
 Document Reader::Decode(std::span<const std::uint8_t> bytes) {
-    Reader reader(bytes);
+    auto source = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
     Document doc;
+    doc.index_ = IdIndex<std::size_t>(DenseLimit(source->size()));
+    doc.libraries_ = IdIndex<std::string_view>(DenseLimit(source->size()));
+    doc.bytes_ = source;
+    doc.objects_.reserve(8);
+    Reader reader(std::move(source));
     reader.ReadTopLevel(doc);
     return doc;
 }
@@ -148,7 +153,7 @@ std::int32_t Reader::I32() {
     return Fixed<std::int32_t>();
 }
 
-std::string Reader::LengthPrefixedString() {
+std::string_view Reader::LengthPrefixedString() {
     std::uint32_t length = 0;
     for (int i = 0;; ++i) {
         const std::uint8_t b = U8();
@@ -161,7 +166,7 @@ std::string Reader::LengthPrefixedString() {
         }
     }
     Need(length);
-    std::string text(reinterpret_cast<const char*>(data_.data() + pos_), length);
+    const std::string_view text(reinterpret_cast<const char*>(data_.data() + pos_), length);
     pos_ += length;
     return text;
 }
@@ -216,7 +221,7 @@ Value Reader::ReadPrimitive(PrimitiveType type) {
         case PrimitiveType::Char:
             return ReadChar();
         case PrimitiveType::Decimal:
-            return Decimal{LengthPrefixedString()};
+            return Decimal{std::string(LengthPrefixedString())};
         case PrimitiveType::Double:
             return Fixed<double>();
         case PrimitiveType::Single:
@@ -252,10 +257,10 @@ MemberType Reader::ReadAdditionalInfo(BinaryType binary) {
             type.primitive = ReadPrimitiveType(false);
             break;
         case BinaryType::SystemClass:
-            type.className = LengthPrefixedString();
+            type.className = std::string(LengthPrefixedString());
             break;
         case BinaryType::Class:
-            type.className = LengthPrefixedString();
+            type.className = std::string(LengthPrefixedString());
             type.libraryId = I32();
             break;
         default:
@@ -266,8 +271,8 @@ MemberType Reader::ReadAdditionalInfo(BinaryType binary) {
 
 void Reader::ReadLibrary(Document& doc) {
     const std::int32_t id = I32();
-    std::string name = LengthPrefixedString();
-    if (!doc.libraries_.emplace(id, std::move(name)).second) {
+    const std::string_view name = LengthPrefixedString();
+    if (!doc.libraries_.Insert(id, name)) {
         Fail("library id " + std::to_string(id) + " defined twice");
     }
 }
@@ -282,7 +287,7 @@ void Reader::Charge(std::size_t values) {
 }
 
 void Reader::AddObject(Document& doc, std::int32_t id, Object object) {
-    if (!doc.index_.emplace(id, doc.objects_.size()).second) {
+    if (!doc.index_.Insert(id, doc.objects_.size())) {
         Fail("object id " + std::to_string(id) + " used twice");
     }
     doc.objects_.push_back(std::move(object));
@@ -337,7 +342,7 @@ void Reader::CheckReferences(const Document& doc) const {
 std::int32_t Reader::ReadString(Document& doc) {
     StringObject s;
     s.id = I32();
-    s.value = LengthPrefixedString();
+    s.value = std::string(LengthPrefixedString());
     const std::int32_t id = s.id;
     Charge(1);
     AddObject(doc, id, std::move(s));
@@ -422,13 +427,14 @@ std::int32_t Reader::ReadClass(Document& doc, RecordType type, int depth) {
     object.id = I32();
     if (type == RecordType::ClassWithId) {
         const std::int32_t metadataId = I32();
-        const auto it = metadata_.find(metadataId);
-        if (it == metadata_.end()) {
+        const auto* described = metadata_.Find(metadataId);
+        if (described == nullptr) {
             Fail("class by id refers to undescribed class " + std::to_string(metadataId));
         }
-        object.metadata = it->second;
+        object.metadata = *described;
     } else {
         auto meta = std::make_shared<ClassMetadata>();
+        meta->source = source_;
         meta->name = LengthPrefixedString();
         const std::int32_t memberCount = I32();
         if (memberCount < 0 || static_cast<std::size_t>(memberCount) > Remaining()) {
@@ -441,28 +447,28 @@ std::int32_t Reader::ReadClass(Document& doc, RecordType type, int depth) {
         meta->hasTypes = type == RecordType::ClassWithMembersAndTypes ||
                          type == RecordType::SystemClassWithMembersAndTypes;
         if (meta->hasTypes) {
+            // All members' binary types, then the additional information of each.
             Need(static_cast<std::size_t>(memberCount));
-            std::vector<BinaryType> binaries;
-            binaries.reserve(static_cast<std::size_t>(memberCount));
+            const std::size_t binaries = pos_;
             for (std::int32_t i = 0; i < memberCount; ++i) {
                 const std::uint8_t b = U8();
                 if (b > static_cast<std::uint8_t>(BinaryType::PrimitiveArray)) {
                     Fail("unknown member type " + std::to_string(b));
                 }
-                binaries.push_back(static_cast<BinaryType>(b));
             }
-            meta->memberTypes.reserve(binaries.size());
-            for (BinaryType b : binaries) {
-                meta->memberTypes.push_back(ReadAdditionalInfo(b));
+            meta->memberTypes.reserve(static_cast<std::size_t>(memberCount));
+            for (std::int32_t i = 0; i < memberCount; ++i) {
+                meta->memberTypes.push_back(ReadAdditionalInfo(
+                    static_cast<BinaryType>(data_[binaries + static_cast<std::size_t>(i)])));
             }
         }
         if (type == RecordType::ClassWithMembers || type == RecordType::ClassWithMembersAndTypes) {
             meta->libraryId = I32();
-            if (!doc.libraries_.contains(meta->libraryId)) {
+            if (doc.libraries_.Find(meta->libraryId) == nullptr) {
                 Fail("class refers to undefined library " + std::to_string(meta->libraryId));
             }
         }
-        if (!metadata_.emplace(object.id, meta).second) {
+        if (!metadata_.Insert(object.id, meta)) {
             Fail("class described twice under id " + std::to_string(object.id));
         }
         object.metadata = std::move(meta);

@@ -9,8 +9,10 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "storage/nrbf/NrbfDocument.h"
 
@@ -30,7 +32,8 @@ class Reader {
     };
     using Slot = std::variant<Value, NullRun>;
 
-    explicit Reader(std::span<const std::uint8_t> bytes) : data_(bytes) {}
+    explicit Reader(std::shared_ptr<const std::vector<std::uint8_t>> source)
+        : data_(*source), source_(std::move(source)), metadata_(DenseLimit(data_.size())) {}
 
     [[noreturn]] void Fail(const std::string& why) const;
     std::size_t Remaining() const { return data_.size() - pos_; }
@@ -39,7 +42,8 @@ class Reader {
     std::int32_t I32();
     template <class T>
     T Fixed();
-    std::string LengthPrefixedString();
+    // A view of the string's bytes in the input.
+    std::string_view LengthPrefixedString();
     Char ReadChar();
 
     Value ReadPrimitive(PrimitiveType type);
@@ -64,7 +68,9 @@ class Reader {
     std::span<const std::uint8_t> data_;
     std::size_t pos_ = 0;
     std::size_t valuesCharged_ = 0;
-    std::unordered_map<std::int32_t, std::shared_ptr<const ClassMetadata>> metadata_;
+    std::shared_ptr<const std::vector<std::uint8_t>> source_;
+    // Class layouts by the id of the record that described them.
+    IdIndex<std::shared_ptr<const ClassMetadata>> metadata_;
 };
 
 }  // namespace Tools::Nrbf

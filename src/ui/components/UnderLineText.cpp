@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/backend/SpriteLoader.h"
-#include "engine/backend/Texture2D.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/resources/Texture2D.h"
 #include "engine/ui/Button.h"
 
 namespace {

@@ -13,6 +13,13 @@ struct Frame {
         return {rect.xMin() + rect.width * (x / design.x),
                 rect.yMin() + rect.height * (1 - y / design.y), 0};
     }
+    // A point `dx`, `dy` design units from `centre`, measured alike in both directions (by the
+    // frame's smaller stretch), so that circles stay round at any aspect ratio.
+    engine::Vector3 Around(engine::Vector2 centre, float dx, float dy) const {
+        const engine::Vector3 c = At(centre.x, centre.y);
+        const float s = std::min(rect.width / design.x, rect.height / design.y);
+        return {c.x + dx * s, c.y - dy * s, 0};
+    }
 };
 
 }  // namespace
@@ -84,9 +91,8 @@ void BackdropGradient::OnPopulateMesh(engine::VertexHelper& vh) {
         vh.AddVert(frame.At(b.centre.x, b.centre.y), fill, {0, 0});
         for (int s = 0; s < seg; ++s) {
             const float a = step * static_cast<float>(s);
-            vh.AddVert(
-                frame.At(b.centre.x + b.radius * std::cos(a), b.centre.y + b.radius * std::sin(a)),
-                fill, {0, 0});
+            vh.AddVert(frame.Around(b.centre, b.radius * std::cos(a), b.radius * std::sin(a)), fill,
+                       {0, 0});
         }
         for (int s = 0; s < seg; ++s)
             vh.AddTriangle(centre, centre + 1 + s, centre + 1 + (s + 1) % seg);
@@ -95,10 +101,9 @@ void BackdropGradient::OnPopulateMesh(engine::VertexHelper& vh) {
         const float rOut = b.radius + ringWidth / 2;
         for (int s = 0; s < seg; ++s) {
             const float a = step * static_cast<float>(s);
-            vh.AddVert(frame.At(b.centre.x + rIn * std::cos(a), b.centre.y + rIn * std::sin(a)),
-                       ring, {0, 0});
-            vh.AddVert(frame.At(b.centre.x + rOut * std::cos(a), b.centre.y + rOut * std::sin(a)),
-                       ring, {0, 0});
+            vh.AddVert(frame.Around(b.centre, rIn * std::cos(a), rIn * std::sin(a)), ring, {0, 0});
+            vh.AddVert(frame.Around(b.centre, rOut * std::cos(a), rOut * std::sin(a)), ring,
+                       {0, 0});
         }
         for (int s = 0; s < seg; ++s) {
             const int n = (s + 1) % seg;

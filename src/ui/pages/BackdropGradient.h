@@ -3,7 +3,8 @@
 // `top` to `bottom` as a grid of small quads, so that the renderer never has to fill one huge
 // triangle, and over it an optional soft glow (an ellipse fading out from its centre) and faint
 // bubbles (a disc with a thin ring). Glow and bubbles are placed in a design frame of
-// `designSize` units with y growing downwards, stretched over the graphic's rectangle.
+// `designSize` units with y growing downwards, stretched over the graphic's rectangle; the
+// bubbles keep their round shape (their size follows the frame's smaller stretch).
 // It is drawn as a picture (once per screen size and colour, then copied each frame).
 
 #include <vector>

@@ -58,7 +58,8 @@ void MainView::FindComponents() {
 
 std::string MainView::VersionLine() {
     return ExtendTool::Translate("70008") + " " + engine::Application::version() + " " +
-           ScreenServices::Current().bundleVersion() + " " + ScreenServices::Current().versionExtension();
+           ScreenServices::Current().bundleVersion() + " " +
+           ScreenServices::Current().versionExtension();
 }
 
 void MainView::Refresh() {

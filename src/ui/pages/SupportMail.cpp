@@ -6,9 +6,10 @@
 #include "ui/pages/ScreenServices.h"
 
 std::string SupportMail::DiagnosticLines() {
-    return DiagnosticLines(ScreenServices::Current().backendUserId(), engine::Application::version(),
-                           ScreenServices::Current().backendDeviceId(), ScreenServices::Current().country(),
-                           LanguageTypeName(PlayerGlobalData::Instance().Language()));
+    return DiagnosticLines(
+        ScreenServices::Current().backendUserId(), engine::Application::version(),
+        ScreenServices::Current().backendDeviceId(), ScreenServices::Current().country(),
+        LanguageTypeName(PlayerGlobalData::Instance().Language()));
 }
 
 std::string SupportMail::DiagnosticLines(const std::string& userId, const std::string& version,

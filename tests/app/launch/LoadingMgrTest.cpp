@@ -399,7 +399,8 @@ TEST_F(SceneSettings, ValuesAreReadAndBadOnesAreRefusedWithAnError) {
         EXPECT_EQ(mgr->VersionType, c.version);
         EXPECT_FLOAT_EQ(mgr->NetworkStateCheckTime, c.checkTime);
         EXPECT_EQ(mgr->BundleVersion, c.bundle);
-        EXPECT_EQ(ScreenServices::Current().bundleVersion(), c.bundle) << "the screens show the launch's";
+        EXPECT_EQ(ScreenServices::Current().bundleVersion(), c.bundle)
+            << "the screens show the launch's";
         EXPECT_EQ(log.CountContaining(engine::LogType::Error, LoadingMgr::cfg_LogTag), c.errors);
     }
 }
@@ -413,7 +414,8 @@ TEST_F(SceneSettings, VersionExtensionFollowsTheBuildFlavour) {
         EXPECT_EQ(GameDefine::VersionExtension, ".before") << "the launch does not call it";
         mgr->InitVerExtension();
         EXPECT_EQ(GameDefine::VersionExtension, expected);
-        EXPECT_EQ(ScreenServices::Current().versionExtension(), expected) << "the screens show the same";
+        EXPECT_EQ(ScreenServices::Current().versionExtension(), expected)
+            << "the screens show the same";
     }
     GameDefine::VersionExtension.clear();
 }

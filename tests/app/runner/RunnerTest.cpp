@@ -329,6 +329,46 @@ TEST_F(Runner, ALinkInPlaceOfTheWorkingLevelFolderIsNeverFollowed) {
     EXPECT_NE(Stderr().find("removed a link where the folder"), std::string::npos);
 }
 
+// Shipped data the game cannot play with, through the real launch: the level with a gap in a
+// tube is replaced by the next playable level of its stage, the palette without colours is
+// refused like a missing one; both say why.
+TEST_F(Runner, UnplayableShippedDataIsRefusedWithALogLine) {
+    struct Case {
+        const char* what;
+        const char* file;  // under the resources
+        const char* from;  // replaced text ("" = the whole file)
+        const char* to;
+        const char* expect;  // a script line that must hold
+        const char* log;     // part of an error line
+    };
+    const Case cases[] = {
+        {"a tube with a gap", "data/stages/stage_001.json", "[[0,0,4,4],[0,0,4,4]]",
+         "[[4,0,4,0],[0,0,4,4]]", "expect puzzle_id \"s01-002\"",
+         "tube 0 has an empty slot below a colour"},
+        {"a palette without colours", "Config/ColorData.asset.json", "", R"({"colorList": []})",
+         "expect level 1", "cannot colour a level: it holds no colours"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "data");
+        fs::remove_all(dir / "res");
+        const fs::path resources = CopyOfResources("res");
+        std::string text = c.to;
+        if (*c.from != '\0') {
+            std::ifstream in(resources / c.file);
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            const std::size_t at = text.find(c.from);
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, std::string(c.from).size(), c.to);
+        }
+        std::ofstream(resources / c.file, std::ios::trunc) << text;
+        const RunResult run = Tintora("--headless --resources " + resources.string(),
+                                      std::string("frames 5\n") + c.expect + "\n");
+        EXPECT_EQ(run.status, 0) << Stderr();
+        EXPECT_NE(Stderr().find(c.log), std::string::npos) << Stderr();
+    }
+}
+
 TEST_F(Runner, WithoutScriptRunsTheGivenFrames) {
     EXPECT_EQ(Tintora("--headless --test-scene --frames 5").status, 0);
 }

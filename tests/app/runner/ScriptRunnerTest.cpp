@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -51,6 +52,28 @@ TEST(ScriptRunnerRoutines, ARoutineThatDiesFailsTheCommandWithItsReason) {
         error.clear();
         EXPECT_TRUE(runner.Execute("frames 1", error)) << error;
     }
+}
+
+// What the runner prints (state lines, the failing line and its reason) never carries a token.
+TEST(ScriptRunnerOutput, NeitherStateNorErrorsCarryAToken) {
+    engine::Engine eng(std::make_unique<engine::NullPlatform>());
+    engine::ScriptRegistry registry;
+    registry.AddState("descriptor", [] {
+        return engine::ScriptRegistry::Json("https://h/o/l.json?alt=media&token=4c3b2a");
+    });
+    ScriptRunner runner(eng, registry, {});
+    std::istringstream script("state\nexpect descriptor \"https://h/o/l.json?token=77aa\"\n");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runner.Run(script), 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    for (const char* secret : {"4c3b2a", "77aa"}) {
+        EXPECT_EQ(out.find(secret), std::string::npos) << out;
+        EXPECT_EQ(err.find(secret), std::string::npos) << err;
+    }
+    EXPECT_NE(out.find("token=<redacted>"), std::string::npos) << out;
+    EXPECT_NE(err.find("script line 2"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -69,8 +69,8 @@ TEST(SoundClip, ShippedClipsHaveTheirRecordedLengths) {
     };
     for (const Case c : {Case{"ButtonClick", 0.07}, Case{"PourWater1", 1.6}, Case{"Win", 1.4},
                          Case{"WaterFull", 0.6}, Case{"Peng", 0.18}}) {
-        const auto length = SoundClip::ReadLength(std::string(TINTORA_RESOURCES_DIR) + "/Sound/" +
-                                                  c.name + ".ogg");
+        const auto length =
+            SoundClip::ReadLength(std::string(TINTORA_RESOURCES_DIR) + "/Sound/" + c.name + ".ogg");
         ASSERT_TRUE(length.has_value()) << c.name;
         EXPECT_NEAR(*length, c.seconds, 0.005) << c.name;
     }

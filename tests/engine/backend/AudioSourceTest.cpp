@@ -8,12 +8,12 @@
 #include <random>
 #include <vector>
 
-#include "../core/EngineTestSupport.h"
 #include "engine/backend/AudioSource.h"
 #include "engine/backend/SpriteLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/NullPlatform.h"
+#include "tests/support/EngineTestSupport.h"
 
 namespace {
 

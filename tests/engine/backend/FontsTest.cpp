@@ -1,8 +1,8 @@
 // Every script the game ships texts in has a face, and draws ink.
 #include <gtest/gtest.h>
 
-#include "../core/EngineTestSupport.h"
 #include "engine/backend/FontLibrary.h"
+#include "tests/support/EngineTestSupport.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "engine/backend/DrawList.h"
 #include "engine/backend/Renderer.h"
-#include "engine/backend/Texture2D.h"
 #include "engine/backend/headless/OffscreenTarget.h"
+#include "engine/resources/Texture2D.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <random>
 
-#include "../core/EngineTestSupport.h"
 #include "engine/backend/ImageLoader.h"
 #include "engine/backend/SpriteLoader.h"
-#include "engine/backend/Texture2D.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/Texture2D.h"
+#include "tests/support/EngineTestSupport.h"
 
 namespace {
 

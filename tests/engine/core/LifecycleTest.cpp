@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/routine/RoutineScheduler.h"
-#include "tests/engine/core/EngineTestSupport.h"
+#include "tests/support/EngineTestSupport.h"
 
 using namespace engine;
 using enginetest::EngineTest;

@@ -1,7 +1,7 @@
 // Rectangle placement from anchors, pivot, anchored position and size delta.
 #include <gtest/gtest.h>
 
-#include "tests/engine/core/EngineTestSupport.h"
+#include "tests/support/EngineTestSupport.h"
 
 using namespace engine;
 using enginetest::EngineTest;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
-#include "tests/engine/core/EngineTestSupport.h"
+#include "tests/support/EngineTestSupport.h"
 
 using namespace engine;
 using enginetest::EngineTest;

@@ -1,7 +1,7 @@
 // Hierarchy, paths, activation and world transforms.
 #include <gtest/gtest.h>
 
-#include "tests/engine/core/EngineTestSupport.h"
+#include "tests/support/EngineTestSupport.h"
 
 using namespace engine;
 using enginetest::EngineTest;

@@ -7,8 +7,8 @@
 
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
-#include "tests/engine/core/EngineTestSupport.h"
-#include "tests/engine/resources/TempDir.h"
+#include "tests/support/EngineTestSupport.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 
@@ -70,6 +70,28 @@ TEST_F(ApplicationTest, DataDirectoryDefaultsAndOverride) {
     Application::Configure(c);
     EXPECT_EQ(Application::persistentDataPath(), dir.str() + "/data");
     EXPECT_EQ(Application::temporaryCachePath(), dir.str() + "/data/TemporaryCache");
+}
+
+// The folders and the device id follow the configured product name, not a name of the engine's.
+TEST_F(ApplicationTest, FoldersAndDeviceIdFollowTheProductName) {
+    env.Set("XDG_DATA_HOME", (dir.str() + "/xdg").c_str());
+    env.Set("XDG_CACHE_HOME", (dir.str() + "/cache").c_str());
+    struct Case {
+        const char* product;
+        const char* folder;
+    };
+    std::vector<std::string> ids;
+    for (const Case& c :
+         {Case{"Tintora", "tintora"}, Case{"Other Game 2", "othergame2"}, Case{"..", "app"}}) {
+        ApplicationConfig config;
+        config.productName = c.product;
+        Application::Configure(config);
+        EXPECT_EQ(Application::persistentDataPath(), dir.str() + "/xdg/" + c.folder) << c.product;
+        EXPECT_EQ(Application::temporaryCachePath(), dir.str() + "/cache/" + c.folder) << c.product;
+        ids.push_back(SystemInfo::deviceUniqueIdentifier());
+    }
+    EXPECT_NE(ids[0], ids[1]) << "another product on the same machine has another device id";
+    EXPECT_NE(ids[1], ids[2]);
 }
 
 TEST_F(ApplicationTest, SystemLanguageFromTheLocaleOrTheOverride) {

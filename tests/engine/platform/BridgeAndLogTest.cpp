@@ -6,7 +6,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/platform/MessageBridge.h"
-#include "tests/engine/core/EngineTestSupport.h"
+#include "tests/support/EngineTestSupport.h"
 
 using namespace engine;
 using enginetest::EngineTest;

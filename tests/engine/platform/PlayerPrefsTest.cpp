@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "engine/platform/PlayerPrefs.h"
-#include "tests/engine/core/EngineTestSupport.h"
-#include "tests/engine/resources/TempDir.h"
+#include "tests/support/EngineTestSupport.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 using enginetest::LogCapture;

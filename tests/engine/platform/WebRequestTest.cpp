@@ -20,8 +20,8 @@
 #include "engine/platform/WebRequest.h"
 #include "engine/platform/WebRequestManager.h"
 #include "engine/routine/RoutineScheduler.h"
-#include "tests/engine/core/EngineTestSupport.h"
-#include "tests/engine/resources/TempDir.h"
+#include "tests/support/EngineTestSupport.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 using enginetest::EngineTest;

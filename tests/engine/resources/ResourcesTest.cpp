@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/resources/Resources.h"
-#include "tests/engine/core/EngineTestSupport.h"
-#include "tests/engine/resources/TempDir.h"
+#include "tests/support/EngineTestSupport.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 using enginetest::LogCapture;

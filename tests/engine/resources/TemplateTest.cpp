@@ -5,8 +5,8 @@
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
-#include "tests/engine/core/EngineTestSupport.h"
-#include "tests/engine/resources/TempDir.h"
+#include "tests/support/EngineTestSupport.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 using enginetest::EngineTest;

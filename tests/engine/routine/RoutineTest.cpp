@@ -7,7 +7,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/routine/RoutineScheduler.h"
-#include "tests/engine/core/EngineTestSupport.h"
+#include "tests/support/EngineTestSupport.h"
 
 using namespace engine;
 using enginetest::EngineTest;

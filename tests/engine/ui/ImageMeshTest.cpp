@@ -4,10 +4,10 @@
 
 #include <set>
 
-#include "../core/EngineTestSupport.h"
 #include "UITestSupport.h"
 #include "engine/backend/SpriteLoader.h"
 #include "engine/ui/NineSlice.h"
+#include "tests/support/EngineTestSupport.h"
 
 namespace {
 

@@ -134,7 +134,7 @@ TEST_F(AnalyticsRouting, AnEventReachesEachServiceItsSettingEnables) {
         ASSERT_EQ(Events("attribution").size(), t + (c.attribution ? 1 : 0));
         if (c.attribution) {
             const Json e = Events("attribution").back();
-            EXPECT_EQ(e["token"], c.token);
+            EXPECT_EQ(e["event"], c.token);
             EXPECT_EQ(e["callback_params"], (Json{{"level", "7"}, {"puzzle_id", "p7"}}));
             EXPECT_EQ(e["partner_params"], e["callback_params"]);
         }
@@ -170,7 +170,7 @@ TEST_F(AnalyticsRouting, TheSuccessEventOfALevelNeverReachesAttribution) {
         social.push_back(e["name"]);
     EXPECT_EQ(social, (std::vector<std::string>{"level_end", "level_up", "level_end_success_3"}));
     for (const Json& e : Events("attribution"))
-        EXPECT_NE(e["token"], "");  // only level_end has a token; the success event none
+        EXPECT_NE(e["event"], "");  // only level_end has a token; the success event none
     EXPECT_EQ(Events("attribution").size(), 1u);
     EXPECT_EQ(LogCount("event:level_end_success_3"), 0);
 }
@@ -247,7 +247,7 @@ TEST_F(AnalyticsRouting, EventLoggerRoutesToAllThreeOnceInitialisedWithoutTheClo
     logger.LogEvent("level_start", Analytics::Extras{{"level", int32_t{2}}});
     EXPECT_EQ(Events("analytics").size(), before + 1);
     EXPECT_EQ(Events("social").back()["name"], "level_start");
-    EXPECT_EQ(Events("attribution").back()["token"], "tq4k2m");
+    EXPECT_EQ(Events("attribution").back()["event"], "tq4k2m");
 }
 
 }  // namespace

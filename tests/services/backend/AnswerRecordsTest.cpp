@@ -51,6 +51,8 @@ TEST(AnswerRecords, BadAnswersAreRefusedWithoutQuotingThem) {
         {"token of 5000 bytes", R"({"data":{"token":")" + std::string(5000, 'x') + "\"}}",
          "longer than a token"},
         {"one megabyte", R"({"data":{"token":")" + std::string(1 << 20, 'x') + "\"}}", "too large"},
+        {"nested 20,000 deep",
+         R"({"data":)" + std::string(20000, '[') + std::string(20000, ']') + "}", "not JSON"},
     };
     for (const Case& c : cases) {
         try {

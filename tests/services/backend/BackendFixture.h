@@ -15,9 +15,9 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
 #include "services/backend/OvraConfig.h"
-#include "tests/engine/core/EngineTestSupport.h"
-#include "tests/engine/resources/TempDir.h"
 #include "tests/support/DevServerProcess.h"
+#include "tests/support/EngineTestSupport.h"
+#include "tests/support/TempDir.h"
 
 namespace backend_test {
 

@@ -13,8 +13,8 @@
 #include "services/native/Qel2Android.h"
 #include "services/native/Qel2IOS.h"
 #include "services/native/iOSUtil.h"
-#include "tests/engine/core/EngineTestSupport.h"
-#include "tests/engine/resources/TempDir.h"
+#include "tests/support/EngineTestSupport.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -100,6 +100,15 @@ public static class StoragePeer {
         Measure("load_setting", iterations, () => Read(Path.Combine(dir, "LocalSetting_RELEASE.data")));
         Measure("save_text100k", iterations, () => Write(Path.Combine(dir, "text_RELEASE.data"), text));
         Measure("load_text100k", iterations, () => Read(Path.Combine(dir, "text_RELEASE.data")));
+        // In memory: the bytes of a save decoded again, without the file system.
+        var userBytes = new MemoryStream();
+        new BinaryFormatter().Serialize(userBytes, user);
+        var userArray = userBytes.ToArray();
+        Measure("decode_user", iterations, () => new BinaryFormatter().Deserialize(new MemoryStream(userArray)));
+        var settingBytes = new MemoryStream();
+        new BinaryFormatter().Serialize(settingBytes, setting);
+        var settingArray = settingBytes.ToArray();
+        Measure("decode_setting", iterations, () => new BinaryFormatter().Deserialize(new MemoryStream(settingArray)));
         Measure("save_user_synced", iterations, () => WriteSynced(Path.Combine(dir, "UserData_RELEASE.data"), user));
         Measure("save_setting_synced", iterations, () => WriteSynced(Path.Combine(dir, "LocalSetting_RELEASE.data"), setting));
         Measure("save_text100k_synced", iterations, () => WriteSynced(Path.Combine(dir, "text_RELEASE.data"), text));

@@ -9,8 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/engine/resources/TempDir.h"
+#include "devserver/LevelFolder.h"
 #include "tests/support/DevServerProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -25,7 +26,10 @@ class DevServerTest : public ::testing::Test {
   protected:
     DevServerTest() {
         root.Write("levels/levels/7/s1.json", kStage);
-        root.Write("levels/.tokens.json", R"({"levels/7/s1.json": "tok-s1"})");
+        root.Write(
+            "levels/.tokens.json",
+            nlohmann::json{{"levels/7/s1.json", devserver::LevelFolder::TokenDigest("tok-s1")}}
+                .dump());
         root.Write("outside.json", "secret");  // beside the folder, never served
         std::filesystem::create_directories(data);
     }
@@ -188,11 +192,19 @@ TEST_F(DevServerTest, FaultModesBreakOnlyTheirPrefixAndEndAfterTheirCount) {
     EXPECT_EQ(client->Post("/admin/faults", "{oops", "application/json")->status, 400);
 }
 
-TEST_F(DevServerTest, HungRequestDoesNotKeepTheServerFromStopping) {
+TEST_F(DevServerTest, HungRequestIsLoggedAtOnceAndDoesNotKeepTheServerFromStopping) {
     StartServer();
     Fault(R"({"prefix":"/cdn-main/","mode":"hang"})");
     client->set_read_timeout(1, 0);
     EXPECT_FALSE(client->Get("/cdn-main/levels/7/s1.json"));
+    // The hung request is in the log at once, unanswered, ahead of what comes after it.
+    client->set_read_timeout(5, 0);
+    client->Get("/cdn-fallback/levels/7/s1.json");
+    const auto log = Json(client->Get("/admin/requests"));
+    ASSERT_EQ(log.size(), 2u) << log.dump(2);
+    EXPECT_EQ(log[0]["fault"], "hang");
+    EXPECT_EQ(log[0]["status"], 0);
+    EXPECT_EQ(log[1]["path"], "/cdn-fallback/levels/7/s1.json");
     EXPECT_EQ(server->Stop(), 0);
 }
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "tests/engine/resources/TempDir.h"
 #include "tests/support/DevServerProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -90,6 +90,8 @@ TEST(DevServerRedaction, NoTokenSurvivesInTextJsonOrNestedValues) {
         {"https://h/o/x?alt=media&Token=Q", "https://h/o/x?alt=media&Token=<redacted>"},
         {"nothing here=1", "nothing here=1"},
         {"token=", "token="},
+        {R"({"customToken": "CT", "n": 1)", R"({"customToken": "<redacted>", "n": 1)"},
+        {R"(x "client_SECRET":"S" y)", R"(x "client_SECRET":"<redacted>" y)"},
     };
     for (const auto& t : texts) {
         EXPECT_EQ(RedactText(t.in), t.out) << t.in;

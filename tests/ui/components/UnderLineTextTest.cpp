@@ -8,7 +8,7 @@
 #include "../framework/UIFrameworkWorld.h"
 #include "engine/backend/FontLibrary.h"
 #include "engine/backend/SpriteLoader.h"
-#include "engine/backend/Texture2D.h"
+#include "engine/resources/Texture2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Text.h"

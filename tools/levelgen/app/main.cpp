@@ -16,6 +16,8 @@
 #include "levelgen/LevelSet.h"
 #include "levelgen/Palette.h"
 #include "levelgen/Progress.h"
+#include "levelgen/Publish.h"
+#include "services/remoteconfig/RemoteConfigSettings.h"
 
 namespace fs = std::filesystem;
 using namespace levelgen;
@@ -31,6 +33,11 @@ commands:
              --no-progress
   check      replay every stored solution of the shipped set; exit 1 on any problem
   solve FILE solve every level of a stage file (stored steps are ignored) and print the steps
+  publish OUT --stamp S
+             write a level set for the development server below OUT: the map and stages as
+             file-storage objects with download tokens, and descriptor.json announcing it;
+             --storage-prefix URL (the build's storage address), --levels N to publish N
+             newly generated levels (with --seed, --stage-size) instead of the shipped set
   palette    design the palette and show how far apart its colours stay; --write stores it,
              --shipped shows the stored palette instead
 common:      --resources DIR (the game's resource root)
@@ -43,9 +50,9 @@ struct Args {
     std::set<std::string> flags;
 };
 
-const std::set<std::string> kValueOptions = {"--seed",       "--levels",   "--stage-size",
-                                             "--candidates", "--threads",  "--update-at",
-                                             "--report",     "--resources"};
+const std::set<std::string> kValueOptions = {
+    "--seed",      "--levels", "--stage-size", "--candidates", "--threads",
+    "--update-at", "--report", "--resources",  "--stamp",      "--storage-prefix"};
 const std::set<std::string> kFlagOptions = {"--write", "--shipped", "--no-progress"};
 
 bool Parse(int argc, char** argv, Args& args) {
@@ -305,6 +312,54 @@ int Solve(const Args& args) {
     return Report(problems);
 }
 
+int Publish(const Args& args) {
+    if (args.positional.size() != 1) {
+        std::fprintf(stderr, "levelgen: publish wants one output folder\n");
+        return 2;
+    }
+    const auto stamp = args.values.find("--stamp");
+    if (stamp == args.values.end()) {
+        std::fprintf(stderr, "levelgen: publish wants --stamp S\n");
+        return 2;
+    }
+    PublishOptions options;
+    options.stamp = stamp->second;
+    const auto prefix = args.values.find("--storage-prefix");
+    options.storagePrefix = prefix != args.values.end()
+                                ? prefix->second
+                                : std::string(RemoteConfigSettings::StoragePrefix);
+
+    const fs::path root = Resources(args);
+    std::vector<Problem> problems;
+    MapData map;
+    std::vector<StageData> stages;
+    if (args.values.contains("--levels")) {
+        const auto palette = LoadPalette(root, problems);
+        if (!palette) {
+            return Report(problems);
+        }
+        GeneratorOptions generator;
+        generator.seed = static_cast<uint64_t>(Number(args, "--seed", 1, 0));
+        generator.levels = static_cast<int>(Number(args, "--levels", 0, 3));
+        generator.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        generator.paletteSize = static_cast<int>(palette->size());
+        BuildLevelSet(GenerateLevels(generator),
+                      static_cast<int>(Number(args, "--stage-size", 100, 1)), options.stamp, map,
+                      stages);
+    } else {
+        const LevelSet set = LoadLevelSet(root, problems);
+        if (!problems.empty()) {
+            return Report(problems);
+        }
+        map = set.map;
+        stages = set.stages;
+    }
+    const PublishResult result = PublishLevelSet(args.positional[0], map, stages, options);
+    std::printf("published %zu stages, %d levels, stamp %s: %s; descriptor.json announces it\n",
+                stages.size(), result.levels, options.stamp.c_str(), result.mapName.c_str());
+    return 0;
+}
+
 int PaletteCommand(const Args& args) {
     const fs::path root = Resources(args);
     std::vector<Rgba> palette;
@@ -359,6 +414,9 @@ int main(int argc, char** argv) {
         }
         if (args.command == "solve") {
             return Solve(args);
+        }
+        if (args.command == "publish") {
+            return Publish(args);
         }
         if (args.command == "palette") {
             return PaletteCommand(args);

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
+#include "app/launch/LaunchServices.h"
 #include "diagnostics/Debuger.h"
 #include "levels/MapDesc.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "services/remoteconfig/FirebaseUtil.h"
+#include "tests/support/LogCapture.h"
 
 using ZorviFramework::FirebaseUtil;
 
@@ -20,13 +21,13 @@ class ConfigManagerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         FirebaseUtil::SetInitialized(false);
-        FirebaseUtil::ClearActivatedValues();
+        FirebaseUtil::ResetForTests();
         m_enableLog = Debuger::EnableLog.load();
         Debuger::EnableLog = true;
     }
     void TearDown() override {
         FirebaseUtil::SetInitialized(false);
-        FirebaseUtil::ClearActivatedValues();
+        FirebaseUtil::ResetForTests();
         Debuger::EnableLog = m_enableLog;
     }
     // A cloud service that is up and holds `values`.
@@ -54,6 +55,31 @@ TEST_F(ConfigManagerTest, WithoutTheCloudServiceEveryReadYieldsTheInAppDefault) 
               100);
     EXPECT_FALSE(ConfigManager::IosReviewVersion());
     EXPECT_EQ(ConfigManager::GetRemoteStringValue("anything", "fallback"), "fallback");
+}
+
+TEST_F(ConfigManagerTest, RegisteredDefaultsHoldOnceInitialisedUntilAValueIsActivated) {
+    FirebaseUtil::SetInitialized(true);
+    FirebaseUtil::InitSetDefaultParams();
+    // The CDN loader registers its default with a call of its own; both hold.
+    FirebaseUtil::SetDefaults({{"cdn_config", R"({"main":"https://cdn/"})"}});
+    EXPECT_EQ(FirebaseUtil::RemoteConfigState(), "defaults");
+
+    // Callers' defaults that differ show where each value comes from.
+    EXPECT_EQ(ConfigManager::GetRemoteIntValue(ConfigManager::GateLevelKey, -1), 100);
+    EXPECT_EQ(LaunchServices::Defaults().gateLevel(), 100);
+    EXPECT_FALSE(ConfigManager::GetRemoteBooleanValue(ConfigManager::IosReviewVersionKey, true));
+    EXPECT_EQ(ConfigManager::GetRemoteStringValue(ConfigManager::LevelsConfigKey, "x"),
+              ConfigManager::LevelsConfigValue);
+    EXPECT_EQ(ConfigManager::GetRemoteStringValue("cdn_config", "x"), R"({"main":"https://cdn/"})");
+    EXPECT_EQ(ConfigManager::Iads(), (IadsConfig{5, true, true}));
+    EXPECT_EQ(ConfigManager::AppRater(), (::AppRater{10, 1, 7}));
+
+    FirebaseUtil::SetActivatedValue(ConfigManager::GateLevelKey, "1");
+    EXPECT_EQ(FirebaseUtil::RemoteConfigState(), "activated");
+    EXPECT_EQ(ConfigManager::GetRemoteIntValue(ConfigManager::GateLevelKey, -1), 1);
+    EXPECT_EQ(ConfigManager::Bads(), (BadsConfig{1}));  // not activated: still the default
+    FirebaseUtil::ClearActivatedValues();
+    EXPECT_EQ(ConfigManager::GetRemoteIntValue(ConfigManager::GateLevelKey, -1), 100);
 }
 
 TEST_F(ConfigManagerTest, TheStringReadSaysOnTheConsoleThatItFellBack) {
@@ -84,6 +110,27 @@ TEST_F(ConfigManagerTest, TheLevelSetDescriptorDefaultPointsAtTheLevelIndex) {
         } else {
             EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(token[i]))) << token;
         }
+    }
+}
+
+// The level-set descriptor's address carries the storage token: its reads are logged, the
+// token never is.
+TEST_F(ConfigManagerTest, ReadingTheLevelSetDescriptorNeverLogsItsToken) {
+    const std::string value = ConfigManager::LevelsConfigValue;
+    const std::string token = value.substr(value.find("token=") + 6, 36);
+    for (const bool remote : {false, true}) {
+        SCOPED_TRACE(remote ? "held by the service" : "the default");
+        if (remote) {
+            Remote({{ConfigManager::LevelsConfigKey, value}});
+        }
+        LogCapture log;
+        EXPECT_EQ(ConfigManager::GetRemoteStringValue(ConfigManager::LevelsConfigKey, value),
+                  value);
+        EXPECT_EQ(
+            log.Count(engine::LogType::Log, {ConfigManager::LevelsConfigKey, "token=<redacted>"}),
+            1u)
+            << log.All();
+        EXPECT_EQ(log.All().find(token), std::string::npos) << log.All();
     }
 }
 

@@ -5,28 +5,28 @@
 #include <string>
 #include <vector>
 
-#include "../framework/UIFrameworkWorld.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/GraphicRaycaster.h"
+#include <nlohmann/json.hpp>
+
+#include "UITestSupport.h"
+#include "engine/resources/Template.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIComponents.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
 using engine::InputField;
 using EventType = engine::PlatformEvent::Type;
 
-class InputWorld : public uifw::UIFrameworkWorld {
+class InputWorld : public uitest::UIWorld {
   protected:
     void SetUp() override {
-        UIFrameworkWorld::SetUp();
-        events = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
-        engine::GameObject* canvas = engine::GameObject::CreateUI("Canvas");
-        canvas->AddComponent<engine::Canvas>();
-        canvas->AddComponent<engine::GraphicRaycaster>();
-        engine::GameObject* go = engine::GameObject::CreateUI("Comment", canvas);
+        UIWorld::SetUp();
+        engine::RegisterUIComponents();
+        engine::RegisterInputField();
+        engine::GameObject* go = engine::GameObject::CreateUI("Comment", canvas->gameObject());
         go->rectTransform()->SetAnchors({0, 0}, {0, 0});
         go->rectTransform()->SetSizeDelta({600, 120});
         go->rectTransform()->SetAnchoredPosition({400, 400});
@@ -48,6 +48,11 @@ class InputWorld : public uifw::UIFrameworkWorld {
         field->onEndEdit().AddListener([this](const std::string& t) { ends.push_back(t); });
         Frames(1);
     }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            eng->Tick();
+        }
+    }
     void Focus() { Tap(400, 400); }
     void Typed(const std::string& text) {
         engine::PlatformEvent e;
@@ -64,7 +69,16 @@ class InputWorld : public uifw::UIFrameworkWorld {
         Frames(1);
     }
 
-    engine::EventSystem* events = nullptr;
+    // A template object: a stretched rect with these components and children.
+    static nlohmann::json Node(const std::string& name, nlohmann::json components,
+                               nlohmann::json children = nlohmann::json::array()) {
+        return {{"name", name},
+                {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}}},
+                {"components", std::move(components)},
+                {"children", std::move(children)}};
+    }
+
+    LogCapture log;
     engine::Text* label = nullptr;
     engine::Text* placeholder = nullptr;
     InputField* field = nullptr;
@@ -257,19 +271,19 @@ TEST_F(InputWorld, TheCaretFollowsTheTextAndGoesWithTheFocus) {
 }
 
 TEST_F(InputWorld, TemplatesSetTheFieldUp) {
-    WriteTemplate("Prefabs/UIPrefab/Form",
-                  Node("Form",
-                       {ImageComponent(),
-                        {{"type", "InputField"},
-                         {"fields",
-                          {{"text", "draft"},
-                           {"characterLimit", 3},
-                           {"lineType", "MultiLineNewline"},
-                           {"textComponent", {{"ref", "Text"}}},
-                           {"placeholder", {{"ref", "Placeholder"}}}}}}},
-                       {Node("Text", {{{"type", "Text"}}}),
-                        Node("Placeholder", {{{"type", "Text"}, {"fields", {{"text", "..."}}}}})}));
-    engine::GameObject* go = ResourceMgr::LoadUIPrefab("UIPrefab/Form");
+    const auto form =
+        Node("Form",
+             {{{"type", "Image"}},
+              {{"type", "InputField"},
+               {"fields",
+                {{"text", "draft"},
+                 {"characterLimit", 3},
+                 {"lineType", "MultiLineNewline"},
+                 {"textComponent", {{"ref", "Text"}}},
+                 {"placeholder", {{"ref", "Placeholder"}}}}}}},
+             {Node("Text", {{{"type", "Text"}}}),
+              Node("Placeholder", {{{"type", "Text"}, {"fields", {{"text", "..."}}}}})});
+    engine::GameObject* go = engine::InstantiateJson(form, "Form", canvas->transform());
     ASSERT_NE(go, nullptr);
     auto* f = go->GetComponent<InputField>();
     ASSERT_NE(f, nullptr);
@@ -279,11 +293,10 @@ TEST_F(InputWorld, TemplatesSetTheFieldUp) {
     EXPECT_EQ(f->textComponent()->text(), "dra");
     EXPECT_FALSE(f->placeholder()->enabled());
 
-    WriteTemplate(
-        "Prefabs/UIPrefab/BadForm",
-        Node("BadForm", {{{"type", "InputField"}, {"fields", {{"lineType", "Sideways"}}}}}));
-    ASSERT_NE(ResourceMgr::LoadUIPrefab("UIPrefab/BadForm"), nullptr);
-    EXPECT_EQ(log.Errors("lineType"), 1);
+    const auto badForm =
+        Node("BadForm", {{{"type", "InputField"}, {"fields", {{"lineType", "Sideways"}}}}});
+    ASSERT_NE(engine::InstantiateJson(badForm, "BadForm", canvas->transform()), nullptr);
+    EXPECT_EQ(log.Errors({"lineType"}), 1u);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "engine/backend/Texture2D.h"
+#include "engine/resources/Texture2D.h"
 
 #include <SDL.h>
 

@@ -1,0 +1,16 @@
+#pragma once
+// The runner's state key "services": what the online services are doing, one member per
+// service, never a token or an account's value. Today:
+//   "remote_config": "defaults" | "fetched" | "activated"
+//   "level_set": {"stamp": the working level map's "update_at" ("" before the level store
+//                 starts), "update_waiting": a downloaded stage waits for the next look-up}
+// To add a member: a function returning its JSON and one line in kServiceMembers
+// (ServiceHooks.cpp).
+
+#include "engine/script/ScriptRegistry.h"
+
+namespace hooks {
+
+engine::ScriptRegistry::Json ServicesState();
+
+}  // namespace hooks
