@@ -2,8 +2,8 @@
 // The attribution SDK as this machine plays it: configured with an app token, an environment
 // and a log level, started once, then tracking events by event token (with callback and
 // partner parameters) and ad-revenue records. Everything it would send is written to
-// <data>/outbox/attribution.jsonl (an event's token as its "event" member); what is handed to it before its start is written too,
-// marked "started": false (the real SDK keeps it until the start).
+// <data>/outbox/attribution.jsonl (an event's token as its "event" member); what is handed to it
+// before its start is written too, marked "started": false (the real SDK keeps it until the start).
 
 #include <string>
 #include <utility>

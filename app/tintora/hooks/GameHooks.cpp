@@ -8,8 +8,8 @@
 #include "hooks/LevelSetHooks.h"
 #include "hooks/PlayerHooks.h"
 #include "hooks/PuzzleHooks.h"
-#include "hooks/SocialHooks.h"
 #include "hooks/ServiceHooks.h"
+#include "hooks/SocialHooks.h"
 #include "hooks/UIRunnerHooks.h"
 
 void RegisterGameHooks(engine::ScriptRegistry& registry) {

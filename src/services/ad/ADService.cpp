@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/launch/GameDefine.h"
 #include "core/EventEnum.h"
 #include "core/EventManager.h"
 #include "core/RoutineRunner.h"
 #include "diagnostics/Debuger.h"
 #include "diagnostics/GameLog.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
@@ -59,6 +59,10 @@ std::string ADService::InterstitialID() {
 std::string ADService::RewardedVideoID() {
     const ADSetting* s = Setting();
     return s != nullptr ? s->GetRewardedVideoID() : std::string();
+}
+
+bool ADService::IsNetworkAvail() {
+    return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
 }
 
 float ADService::RetryDelay(int attempt) {
@@ -149,7 +153,7 @@ void ADService::OnSdkInitializedEvent(const ads::SdkConfiguration& config) {
 // -------------------------------------------------------------------------------------
 
 void ADService::RequestInterstitialAD() {
-    if (!Sdk().IsInitialized() || !::GameDefine::IsNetworkAvail()) {
+    if (!Sdk().IsInitialized() || !IsNetworkAvail()) {
         return;
     }
     _loadInterstitialStartTime = engine::Time::realtimeSinceStartup();
@@ -159,7 +163,7 @@ void ADService::RequestInterstitialAD() {
 }
 
 void ADService::RequestRewardedAD() {
-    if (!Sdk().IsInitialized() || !::GameDefine::IsNetworkAvail()) {
+    if (!Sdk().IsInitialized() || !IsNetworkAvail()) {
         return;
     }
     _loadRewardStartTime = engine::Time::realtimeSinceStartup();

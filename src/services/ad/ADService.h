@@ -76,6 +76,8 @@ class ADService : public ZorviFramework::MonoSingleton<ADService> {
     int interstitialRetryAttempt() const { return _interstitialRetryAttempt; }
     int rewardRetryAttempt() const { return _rewardRetryAttempt; }
     bool isInitService() const { return _isInitService; }
+    // The internet is reachable by any means (what the launch's GameDefine.IsNetworkAvail asks).
+    static bool IsNetworkAvail();
     // The delay before the next retry after `attempt` consecutive failures: 2^min(9, attempt).
     static float RetryDelay(int attempt);
 

@@ -64,8 +64,8 @@ class ConfigManager {
     static ::AppRater AppRater();
 
     // ---- placement rules of the ads ----------------------------------------------------------
-    // An interstitial under `category` ("GameNew", "GameReplay") when the internet is reachable, the ad SDK is
-    // initialised and the player's level is above Iads().win_count.
+    // An interstitial under `category` ("GameNew", "GameReplay") when the internet is reachable,
+    // the ad SDK is initialised and the player's level is above Iads().win_count.
     static void ShowInsertAd(const std::string& category);
     // The banner when the internet is reachable, the ad SDK is initialised and the player's
     // level is above Bads().win_count.

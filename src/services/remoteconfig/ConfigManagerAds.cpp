@@ -1,5 +1,4 @@
 // The two placement rules of the ads, beside the catalogue they read.
-#include "app/launch/GameDefine.h"
 #include "services/ad/ADService.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "storage/PlayerGlobalData.h"
@@ -8,7 +7,7 @@ using ZorviFramework::AD::ADService;
 
 void ConfigManager::ShowInsertAd(const std::string& category) {
     ADService* ads = ADService::Instance();
-    if (ads != nullptr && GameDefine::IsNetworkAvail() && ads->IsInitialized() &&
+    if (ads != nullptr && ADService::IsNetworkAvail() && ads->IsInitialized() &&
         PlayerGlobalData::Instance().Level() > Iads().win_count) {
         ads->ShowInterstitialAD(category, nullptr);
     }
@@ -16,7 +15,7 @@ void ConfigManager::ShowInsertAd(const std::string& category) {
 
 void ConfigManager::ShowBannerAd() {
     ADService* ads = ADService::Instance();
-    if (ads != nullptr && GameDefine::IsNetworkAvail() && ads->IsInitialized() &&
+    if (ads != nullptr && ADService::IsNetworkAvail() && ads->IsInitialized() &&
         PlayerGlobalData::Instance().Level() > Bads().win_count) {
         ads->DisplayBanner();
     }
