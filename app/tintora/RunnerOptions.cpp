@@ -31,6 +31,15 @@ bool ParseScreenSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
+bool ParseKeyCode(const std::string& text, int& code) {
+    int value = 0;
+    if (!ParseInt(text, value) || value < 1) {
+        return false;
+    }
+    code = value;
+    return true;
+}
+
 std::string RunnerHelpText() {
     return R"(Usage: tintora [flags]
 
@@ -71,6 +80,7 @@ Script commands (one per line, "#" starts a comment line):
   state                    print one line of JSON with the game's state
   screenshot NAME          write NAME.png into the screenshot directory
   screen WxH               change the screen (or window) size, as a window resize or a turn
+  key esc|f1|CODE          press a key (Esc closes the page on top or opens the pause page)
   expect KEY VALUE         fail unless state's KEY (dotted path, e.g. counters.sumStep) equals
                            VALUE (JSON)
   quit                     stop

@@ -31,3 +31,5 @@ ParsedOptions ParseRunnerOptions(const std::vector<std::string>& args);
 std::string RunnerHelpText();
 // "WIDTHxHEIGHT" in pixels, each from 1 to 16384; false (outputs untouched) otherwise.
 bool ParseScreenSize(const std::string& text, int& width, int& height);
+// A key code above 0 (SDL's numbering: 27 Esc); false (output untouched) otherwise.
+bool ParseKeyCode(const std::string& text, int& code);

@@ -111,6 +111,23 @@ int RunTintora(const RunnerOptions& options) {
     registry.AddState(
         "time", [] { return engine::ScriptRegistry::Json(Rounded(engine::Time::timeAsDouble())); });
     engine::DebugGui* gui = engine::DebugGui::Install(engine, ui, window);  // F1
+    registry.AddCommand("key", "key esc|f1|CODE",
+                        [platform](const std::vector<std::string>& args, std::string& error) {
+                            int code = 0;
+                            if (args.size() == 1 && args[0] == "esc") {
+                                code = SDLK_ESCAPE;
+                            } else if (args.size() == 1 && args[0] == "f1") {
+                                code = SDLK_F1;
+                            } else if (args.size() != 1 || !ParseKeyCode(args[0], code)) {
+                                error = "usage: key esc|f1|CODE (an SDL key code)";
+                                return false;
+                            }
+                            engine::PlatformEvent e;
+                            e.type = engine::PlatformEvent::Type::Key;
+                            e.key = code;
+                            platform->Inject(e);
+                            return true;
+                        });
     registry.AddCommand(
         "screen", "screen WxH",
         [platform, window](const std::vector<std::string>& args, std::string& error) {

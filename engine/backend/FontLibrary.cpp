@@ -16,6 +16,8 @@ namespace {
 constexpr const char* kRegularFamily = "DejaVu Sans";
 constexpr const char* kFallbackFamily = "Droid Sans Fallback";  // Japanese, Chinese
 constexpr const char* kHangulFamily = "NanumGothic";            // Korean
+// Bold Japanese, Korean and Chinese beside bold Latin text (Droid has no bold weight).
+constexpr const char* kBoldCjkFamily = "Noto Sans CJK JP";
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -192,8 +194,9 @@ std::shared_ptr<Font> FontLibrary::GetFont(std::string_view requested) {
         backend_log::Warning("font not found: \"" + name + "\"; its text stays blank");
     } else {
         font->faces_.push_back(primary);
-        for (int fallback : {FaceFor(kRegularFamily, bold), FaceFor(kFallbackFamily, false),
-                             FaceFor(kHangulFamily, bold)}) {
+        const int boldCjk = bold ? FaceFor(kBoldCjkFamily, true) : -1;
+        for (int fallback : {FaceFor(kRegularFamily, bold), boldCjk,
+                             FaceFor(kFallbackFamily, false), FaceFor(kHangulFamily, bold)}) {
             if (fallback >= 0 && std::find(font->faces_.begin(), font->faces_.end(), fallback) ==
                                      font->faces_.end()) {
                 font->faces_.push_back(fallback);

@@ -157,7 +157,61 @@ std::vector<TextGenerator::Range> TextGenerator::BreakLines(const std::u32string
     if (lineStart < n) {
         ranges.push_back({lineStart, n});
     }
+    AvoidLoneLastCharacters(cps, advances, maxWidthPx, ranges);
     return ranges;
+}
+
+// Japanese and Chinese text may break between any two characters, which can leave one
+// character alone on the last line of a paragraph. When that happens the last break moves
+// back: to just after a comma or full stop past the first third of the line before (the
+// break a reader expects), else by as many characters as the last line needs to hold two.
+void TextGenerator::AvoidLoneLastCharacters(const std::u32string& cps,
+                                            const std::vector<int>& advances, float maxWidthPx,
+                                            std::vector<Range>& ranges) {
+    if (ranges.size() < 2) {
+        return;
+    }
+    Range& prev = ranges[ranges.size() - 2];
+    Range& last = ranges.back();
+    if (prev.end != last.begin || prev.end <= prev.begin || cps[prev.end - 1] == U'\n' ||
+        !IsBreakableIdeograph(cps[prev.end - 1]) || !IsBreakableIdeograph(cps[last.begin])) {
+        return;  // a paragraph's end, or a break at a blank
+    }
+    int visible = 0;
+    for (int k = last.begin; k < last.end; ++k) {
+        visible += cps[k] != U'\n' && !IsSpace(cps[k]) && !NoBreakBefore(cps[k]) ? 1 : 0;
+    }
+    if (visible >= 2) {
+        return;
+    }
+    auto width = [&](int from, int to) {
+        float w = 0;
+        for (int k = from; k < to; ++k) {
+            w += cps[k] == U'\n' ? 0.0f : static_cast<float>(advances[k]);
+        }
+        return w;
+    };
+    auto allowed = [&](int at) {
+        return at > prev.begin && at < prev.end && !NoBreakBefore(cps[at]) &&
+               IsBreakableIdeograph(cps[at]) && width(at, last.end) <= maxWidthPx;
+    };
+    int at = -1;
+    const int third = prev.begin + (prev.end - prev.begin) / 3;
+    for (int k = prev.end - 1; k > third && at < 0; --k) {
+        const char32_t c = cps[k - 1];
+        if ((c == 0x3001 || c == 0x3002 || c == 0xFF0C) && allowed(k)) {
+            at = k;
+        }
+    }
+    for (int k = prev.end - 1; at < 0 && k > prev.begin && prev.end - k <= 2 - visible + 1; --k) {
+        if (allowed(k) && prev.end - k >= 2 - visible) {
+            at = k;
+        }
+    }
+    if (at > 0) {
+        prev.end = at;
+        last.begin = at;
+    }
 }
 
 bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings& settings) {
@@ -200,9 +254,15 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
                 return false;
             }
             for (const Range& r : ranges) {
+                // The line's width: every advance up to its last visible character (spaces
+                // between words count, those that end the line do not).
+                int end = r.end;
+                while (end > r.begin && (cps[end - 1] == U'\n' || IsSpace(cps[end - 1]))) {
+                    --end;
+                }
                 int w = 0;
-                for (int k = r.begin; k < r.end; ++k) {
-                    w += cps[k] == U'\n' || IsSpace(cps[k]) ? 0 : adv[k];
+                for (int k = r.begin; k < end; ++k) {
+                    w += adv[k];
                 }
                 if (static_cast<float>(w) > settings_.width * scale + 0.5f) {
                     return false;

@@ -90,6 +90,8 @@ class TextGenerator {
     };
     std::vector<Range> BreakLines(const std::u32string& cps, int pixelSize, float maxWidthPx,
                                   std::vector<int>& advances);
+    static void AvoidLoneLastCharacters(const std::u32string& cps, const std::vector<int>& advances,
+                                        float maxWidthPx, std::vector<Range>& ranges);
     void Build(const std::u32string& cps, int pixelSize);
 
     bool valid_ = false;

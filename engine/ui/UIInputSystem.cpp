@@ -10,13 +10,13 @@ void UIInputSystem::OnInput(const std::vector<PlatformEvent>& events) {
     const int w = engine_.platform().ScreenWidth(), h = engine_.platform().ScreenHeight();
     const bool resized = w != width_ || h != height_;
     EventSystem* system = EventSystem::current();
-    if (!resized && (events.empty() || system == nullptr)) {
-        return;
+    if (resized || (!events.empty() && system != nullptr)) {
+        width_ = w;
+        height_ = h;
+        Canvas::PlaceRootCanvases(engine_, Canvas::CanvasesInDrawOrder(engine_));
     }
-    width_ = w;
-    height_ = h;
-    Canvas::PlaceRootCanvases(engine_, Canvas::CanvasesInDrawOrder(engine_));
-    if (system != nullptr && !events.empty()) {
+    // Every frame, events or not: the typed text and keys are this frame's only.
+    if (system != nullptr) {
         system->Process(events);
     }
 }

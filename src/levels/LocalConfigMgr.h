@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -106,12 +107,24 @@ class LocalConfigMgr : public Singleton<LocalConfigMgr> {
     // The update in progress: its level map, the stage being fetched and whether that stage
     // has reported back. A new decision replaces it, so late answers of an old one are
     // dropped.
+    // Downloaded files are read and stored on a thread of their own (a frame must not wait
+    // for the parser or the disk); the routine waits for each before it goes on.
+    struct MapJob {
+        std::optional<MapData> map;  // read, checked and stored; else `error` says why not
+        std::string error;
+    };
     struct UpdateProgress {
         MapData map;
         size_t index = 0;
         bool done = false;
+        std::future<MapJob> mapJob;
+        std::future<std::string> stageJob;  // the empty text when the stage was stored
     };
+    static MapJob ReadAndStoreMap(const std::string& value);
+    // The empty text when `value` is a stage file and was stored as `name`; else why not.
+    static std::string ReadAndStoreStage(const std::string& value, const std::string& name);
     engine::Routine OnUpdateAllStageConfigs(std::shared_ptr<UpdateProgress> progress);
+    engine::Routine AwaitStage(std::shared_ptr<UpdateProgress> progress);
     float StageTimeLimit() const;
     std::shared_ptr<UpdateProgress> m_update;
 

@@ -1,6 +1,7 @@
 // The remote side of the level store: deciding on an update and downloading a newer level
 // set into "cache/savecfg/", where the store's swap (LocalConfigMgr.cpp) takes it into use
 // once it is complete.
+#include <chrono>
 #include <exception>
 #include <utility>
 
@@ -77,35 +78,48 @@ void LocalConfigMgr::CheckIsNeedUpdate() {
             m_update.reset();
             return;
         }
-        std::string parseError;
-        std::optional<MapData> map = MapData::Parse(value, &parseError);
-        if (!map) {
-            Debuger::LogError(kTag, "Deserialize MapData Error Object is NUll!!!");
-            m_update.reset();
-            return;
-        }
-        if (auto problem = map->Validate()) {
-            Debuger::LogError(kTag, "the downloaded level map is refused: " + *problem);
-            m_update.reset();
-            return;
-        }
-        if (map->stages.size() > cfg_MaxDownloadedStages) {
-            Debuger::LogError(kTag, "the downloaded level map lists " +
-                                        std::to_string(map->stages.size()) + " stages, more than " +
-                                        std::to_string(cfg_MaxDownloadedStages) + "; refused");
-            m_update.reset();
-            return;
-        }
-        try {
-            StorageTool::SaveFileToLocal(std::string(SavePath) + MapFileName, value);
-        } catch (const std::exception& e) {
-            Debuger::LogError(
-                kTag, std::string("the downloaded level map cannot be stored: ") + e.what());
-            m_update.reset();
-            return;
-        }
-        DoUpdate(std::move(*map));
+        // Reading, checking and storing the map happen off the frame; the routine goes on
+        // with the stages once they are done.
+        progress->mapJob =
+            std::async(std::launch::async, [value] { return ReadAndStoreMap(value); });
+        StartCoroutine(OnUpdateAllStageConfigs(progress));
     });
+}
+
+LocalConfigMgr::MapJob LocalConfigMgr::ReadAndStoreMap(const std::string& value) {
+    MapJob job;
+    std::string parseError;
+    std::optional<MapData> map = MapData::Parse(value, &parseError);
+    if (!map) {
+        job.error = "Deserialize MapData Error Object is NUll!!!";
+        return job;
+    }
+    if (auto problem = map->Validate()) {
+        job.error = "the downloaded level map is refused: " + *problem;
+        return job;
+    }
+    if (map->stages.size() > cfg_MaxDownloadedStages) {
+        job.error = "the downloaded level map lists " + std::to_string(map->stages.size()) +
+                    " stages, more than " + std::to_string(cfg_MaxDownloadedStages) + "; refused";
+        return job;
+    }
+    const std::string failure =
+        StorageTool::SaveFileToLocalInBackground(std::string(SavePath) + MapFileName, value).get();
+    if (!failure.empty()) {
+        job.error = "the downloaded level map cannot be stored: " + failure;
+        return job;
+    }
+    job.map = std::move(map);
+    return job;
+}
+
+std::string LocalConfigMgr::ReadAndStoreStage(const std::string& value, const std::string& name) {
+    std::string error;
+    if (!StageData::Parse(value, &error)) {
+        return "Deserialize StageData Error Object is NUll!!!";
+    }
+    const std::string failure = StorageTool::SaveFileToLocalInBackground(name, value).get();
+    return failure.empty() ? std::string() : "stage file " + name + " cannot be stored: " + failure;
 }
 
 void LocalConfigMgr::DoUpdate(MapData data) {
@@ -116,7 +130,36 @@ void LocalConfigMgr::DoUpdate(MapData data) {
     StartCoroutine(OnUpdateAllStageConfigs(m_update));
 }
 
+engine::Routine LocalConfigMgr::AwaitStage(std::shared_ptr<UpdateProgress> progress) {
+    if (!progress->stageJob.valid()) {
+        co_return;
+    }
+    while (progress->stageJob.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        co_await engine::NextFrame{};
+    }
+    const std::string error = progress->stageJob.get();
+    if (!error.empty()) {
+        Debuger::LogError(kTag, error);
+    } else {
+        isUpdated = true;
+    }
+}
+
 engine::Routine LocalConfigMgr::OnUpdateAllStageConfigs(std::shared_ptr<UpdateProgress> progress) {
+    if (progress->mapJob.valid()) {
+        while (progress->mapJob.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            co_await engine::NextFrame{};
+        }
+        MapJob job = progress->mapJob.get();
+        if (!job.map) {
+            Debuger::LogError(kTag, job.error);
+            if (m_update == progress) {
+                m_update.reset();
+            }
+            co_return;
+        }
+        progress->map = std::move(*job.map);
+    }
     const size_t count = progress->map.stages.size();
     const float limit = StageTimeLimit();
     for (size_t i = 0; i < count; ++i) {
@@ -147,6 +190,7 @@ engine::Routine LocalConfigMgr::OnUpdateAllStageConfigs(std::shared_ptr<UpdatePr
             OnDownloadFailed("stage \"" + desc.stage_id + "\" did not arrive within " +
                              std::to_string(static_cast<int>(limit)) + " s");
         }
+        co_await AwaitStage(progress);
     }
     if (m_update == progress) {
         m_update.reset();
@@ -158,20 +202,22 @@ void LocalConfigMgr::OnDownloadSuccessed(const std::string& value, const StageDe
         Debuger::LogError(kTag, "Download Content is Null!!!");
         return;
     }
-    std::string error;
-    if (!StageData::Parse(value, &error)) {
-        Debuger::LogError(kTag, "Deserialize StageData Error Object is NUll!!!");
-        return;
-    }
     // The stage id becomes a file name under "cache/savecfg/": only a plain name will do.
     if (auto problem = StageId::Problem(desc.stage_id)) {
         Debuger::LogError(kTag, "the downloaded stage is refused: " + *problem);
         return;
     }
-    try {
-        StorageTool::SaveFileToLocal(std::string(SavePath) + desc.stage_id, value);
-    } catch (const std::exception& e) {
-        Debuger::LogError(kTag, "stage \"" + desc.stage_id + "\" cannot be stored: " + e.what());
+    const std::string name = std::string(SavePath) + desc.stage_id;
+    if (m_update) {
+        // Within an update the stage is read and stored off the frame; the routine waits for
+        // it and then sets isUpdated.
+        m_update->stageJob = std::async(std::launch::async,
+                                        [value, name] { return ReadAndStoreStage(value, name); });
+        return;
+    }
+    const std::string error = ReadAndStoreStage(value, name);
+    if (!error.empty()) {
+        Debuger::LogError(kTag, error);
         return;
     }
     isUpdated = true;

@@ -1,9 +1,10 @@
 #include "levels/WaterAssetLoader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <exception>
 #include <utility>
 
-#include "app/launch/LaunchServices.h"
 #include "engine/platform/Debug.h"
 #include "levels/CDNLoader.h"
 #include "levels/CdnConfig.h"
@@ -27,8 +28,26 @@ void WaterAssetLoader::InitCDNConfig() {
     CdnConfig::Init(DefaultWaterCdnConfig());
 }
 
+WaterAssetLoader::Hosts& WaterAssetLoader::DefaultHosts() {
+    static Hosts hosts;
+    return hosts;
+}
+
+void WaterAssetLoader::SetDefaultHosts(std::string storagePrefix, std::string main,
+                                       std::string fallback) {
+    DefaultHosts() = Hosts{std::move(storagePrefix), std::move(main), std::move(fallback)};
+}
+
 std::string WaterAssetLoader::DefaultWaterCdnConfig() {
-    return LaunchServices::Current().settings.DefaultCdnConfig();
+    const Hosts& hosts = DefaultHosts();
+    // An ordered object keeps the members in the order of the format.
+    nlohmann::ordered_json config;
+    config["replace"] = nlohmann::ordered_json::array({hosts.storagePrefix});
+    config["main"] = hosts.main;
+    config["fallback"] = hosts.fallback;
+    config["retry"] = 3;
+    config["timeout"] = CdnConfig::DefaultTimeoutSeconds;
+    return config.dump(2);
 }
 
 void WaterAssetLoader::LoadConfig(const std::string& url,

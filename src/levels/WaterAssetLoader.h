@@ -1,12 +1,14 @@
 #pragma once
 // The entry point of level-file downloads: owns the CDN loader and the built-in default of
-// the remote value "cdn_config", whose storage prefix and CDN bases come from the service
-// settings (the settings file, or the build settings).
+// the remote value "cdn_config". The default's storage prefix and CDN bases are build
+// settings (RemoteConfigSettings) and can be replaced for a run (the settings file) before the
+// default is registered.
 
 #include <functional>
 #include <string>
 
 #include "engine/core/Object.h"
+#include "services/remoteconfig/RemoteConfigSettings.h"
 
 class CDNLoader;
 
@@ -27,13 +29,21 @@ class WaterAssetLoader {
     // The loader's address rewrite.
     static std::string GetFixedUrl(const std::string& url, bool useFallback);
 
-    // The built-in "cdn_config" for the service settings in use: pretty-printed, members
-    // "replace", "main", "fallback", "retry" (3) and "timeout" (90) in that order.
+    // The built-in "cdn_config": pretty-printed, members "replace", "main", "fallback",
+    // "retry" (3) and "timeout" (90) in that order.
     static std::string DefaultWaterCdnConfig();
+    // Replaces the storage prefix and the two CDN bases of the built-in default for this run.
+    static void SetDefaultHosts(std::string storagePrefix, std::string main, std::string fallback);
 
     // The loader, or null before Init (and after its object was destroyed).
     static CDNLoader* Loader();
 
   private:
+    struct Hosts {
+        std::string storagePrefix = RemoteConfigSettings::StoragePrefix;
+        std::string main = RemoteConfigSettings::CdnMain;
+        std::string fallback = RemoteConfigSettings::CdnFallback;
+    };
+    static Hosts& DefaultHosts();
     static engine::Handle<CDNLoader>& LoaderHandle();
 };

@@ -206,6 +206,22 @@ void StorageTool::SaveFileToLocalAsync(std::string_view name, std::string data) 
         name, [text = std::move(data)] { return Tools::Nrbf::Writer::WriteText(text); }, true);
 }
 
+std::future<std::string> StorageTool::SaveFileToLocalInBackground(std::string name,
+                                                                  std::string data) {
+    return std::async(std::launch::async,
+                      [path = FilePath(name), text = std::move(data)]() -> std::string {
+                          try {
+                              std::lock_guard lock(lockObj);
+                              AtomicFile::Replace(path, Tools::Nrbf::Writer::WriteText(text));
+                              textSaves_.fetch_add(1, std::memory_order_acq_rel);
+                              AtomicFile::RemoveLeftovers(path);
+                              return {};
+                          } catch (const std::exception& e) {
+                              return e.what();
+                          }
+                      });
+}
+
 bool StorageTool::LoadFileFromLocal(std::string_view name, std::string& data) {
     const std::optional<std::vector<std::uint8_t>> bytes = ReadStoreFile(name);
     if (!bytes) {

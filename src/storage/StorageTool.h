@@ -13,6 +13,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -88,7 +89,10 @@ class StorageTool {
 
     static void SaveFileToLocal(std::string_view name, std::string_view data);
     static void SaveFileToLocalAsync(std::string_view name, std::string data);
-    // Grows after every text this store has written (either way above): a reader that keeps
+    // Writes the text on a thread of its own (under lockObj); the future holds the empty text
+    // when the file was written, else why it could not be.
+    static std::future<std::string> SaveFileToLocalInBackground(std::string name, std::string data);
+    // Grows after every text this store has written (any of the ways above): a reader that keeps
     // what it parsed from a stored text reads it again once this has moved.
     static std::uint64_t TextSaves() { return textSaves_.load(std::memory_order_acquire); }
 

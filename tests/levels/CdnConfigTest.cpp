@@ -47,7 +47,9 @@ class CdnConfigTest : public ::testing::Test {
         CdnConfig::ResetForTests();
         FirebaseUtil::ClearActivatedValues();
         FirebaseUtil::SetInitialized(false);
-        LaunchServices::Current().settings = ServiceSettings();
+        WaterAssetLoader::SetDefaultHosts(RemoteConfigSettings::StoragePrefix,
+                                          RemoteConfigSettings::CdnMain,
+                                          RemoteConfigSettings::CdnFallback);
     }
     static void Activate(const std::string& text) {
         FirebaseUtil::SetInitialized(true);
@@ -56,15 +58,11 @@ class CdnConfigTest : public ::testing::Test {
 };
 
 TEST_F(CdnConfigTest, TheBuiltInDefaultKeepsItsMembersInOrder) {
-    ServiceSettings settings;
-    settings.storagePrefix = kPrefix;
-    settings.cdnMain = kMain;
-    settings.cdnFallback = kFallback;
-    LaunchServices::Current().settings = settings;
+    WaterAssetLoader::SetDefaultHosts(kPrefix, kMain, kFallback);
     const std::string text = WaterAssetLoader::DefaultWaterCdnConfig();
-    EXPECT_EQ(text, std::string("{\n    \"replace\": [\n        \"") + kPrefix +
-                        "\"\n    ],\n    \"main\": \"" + kMain + "\",\n    \"fallback\": \"" +
-                        kFallback + "\",\n    \"retry\": 3,\n    \"timeout\": 90\n}");
+    EXPECT_EQ(text, std::string("{\n  \"replace\": [\n    \"") + kPrefix +
+                        "\"\n  ],\n  \"main\": \"" + kMain + "\",\n  \"fallback\": \"" + kFallback +
+                        "\",\n  \"retry\": 3,\n  \"timeout\": 90\n}");
     // Registered as the default, it is the configuration while nothing was activated.
     WaterAssetLoader::InitCDNConfig();
     std::optional<CdnConfig> config = CdnConfig::Load();

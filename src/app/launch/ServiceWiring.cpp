@@ -76,7 +76,12 @@ LaunchServices LaunchServices::Defaults(const ServiceSettings& settings) {
         return engine::Application::internetReachability() !=
                engine::NetworkReachability::NotReachable;
     };
-    s.initCdnConfig = [] { WaterAssetLoader::InitCDNConfig(); };
+    // The built-in "cdn_config" takes the settings' storage prefix and content hosts.
+    s.initCdnConfig = [settings] {
+        WaterAssetLoader::SetDefaultHosts(settings.storagePrefix, settings.cdnMain,
+                                          settings.cdnFallback);
+        WaterAssetLoader::InitCDNConfig();
+    };
     s.initRemoteConfig = [](Callback cb) { FirebaseUtil::InitRemoteConfig(std::move(cb)); };
     s.updatePages = [](float deltaTime) { PageMgr::Update(deltaTime); };
     s.loadConfig = [](const std::string& url, ConfigCallback cb) {

@@ -17,9 +17,12 @@
 #include "core/CoreComponents.h"
 #include "core/TimerMgr.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/Resources.h"
+#include "ui/pages/EscapeKey.h"
+#include "ui/pages/PageComponents.h"
 
 namespace {
 
@@ -196,15 +199,20 @@ TEST_F(Scenes, TheInstanceLivesOnTheLaunchObject) {
 
 using FirstScene = LaunchFixture;
 
-TEST_F(FirstScene, TheShippedFirstSceneCarriesTheLaunchComponentAndTheTimers) {
+TEST_F(FirstScene, TheShippedFirstSceneCarriesTheLaunchComponentTheTimersAndTheEscKey) {
     engine::Resources::SetRoot(TINTORA_RESOURCES_DIR);
     RegisterCoreComponents();
+    RegisterPageComponents();
     LogCapture log;
     ASSERT_TRUE(SceneLoader::LoadScene("Launch"));
     // The tips' hide delay runs on the scene's timers, which are found and never made.
     TimerMgr* timers = TimerMgr::Instance();
     ASSERT_NE(timers, nullptr);
     EXPECT_EQ(timers->gameObject()->name(), "TimerMgr");
+    // The Esc key's handler lives there too.
+    engine::GameObject* esc = engine::GameObject::Find("EscapeKey");
+    ASSERT_NE(esc, nullptr);
+    EXPECT_NE(esc->GetComponent<EscapeKey>(), nullptr);
     LoadingMgr* mgr = LoadingMgr::Inst();
     ASSERT_NE(mgr, nullptr);
     EXPECT_EQ(SceneLoader::ActiveSceneName(), "Launch");

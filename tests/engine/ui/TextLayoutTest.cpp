@@ -227,3 +227,57 @@ TEST(TextLayout, KoreanBreaksAtBlanksLikeLatin) {
 }
 
 }  // namespace
+
+namespace {
+
+// Width of `text` on one line at the box's font size.
+float OneLineWidth(const std::string& text) {
+    auto s = Box(100000, 1000);
+    TextGenerator g;
+    g.Populate(text, s);
+    return g.preferredWidth();
+}
+
+// Japanese wraps anywhere, but never leaves one character alone on the last line: the break
+// moves to after a comma when the line before has one past its first third, else back by a
+// character. The box is made just too narrow for the last character.
+TEST(TextLayout, JapaneseLastLineNeverHoldsALoneCharacter) {
+    struct Case {
+        const char* text;
+        const char* lastLine;
+    };
+    for (const Case& c :
+         {Case{"同じ色の上か、空のチューブにだけ注げます", "空のチューブにだけ注げます"},
+          Case{"空のチューブにだけ注げます", "ます"}}) {
+        SCOPED_TRACE(c.text);
+        const std::u32string cps = TextGenerator::DecodeUtf8(c.text);
+        std::string allButLast(c.text);
+        allButLast.resize(allButLast.size() - 3);  // one three-byte character fewer
+        const float width = OneLineWidth(allButLast) + 1;
+        TextGenerator g;
+        ASSERT_TRUE(g.Populate(c.text, Box(width, 1000)));
+        ASSERT_EQ(g.lineCount(), 2);
+        EXPECT_EQ(LineTexts(g, c.text).back(), TextGenerator::DecodeUtf8(c.lastLine));
+        for (const auto& ch : g.characters()) {
+            EXPECT_LE(ch.cursorPos.x + ch.charWidth, width + 0.5f);
+        }
+    }
+}
+
+// Best fit measures a line with the blanks between its words: a one-line title never ends
+// wider than its box.
+TEST(TextLayout, BestFitOnOneLineCountsTheBlanksBetweenWords) {
+    const std::string text = "Level 1 2 3 4 5 6 7 8 9";
+    auto s = Box(OneLineWidth("Level123456789") + 4, 60);
+    s.horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+    s.resizeTextForBestFit = true;
+    s.resizeTextMinSize = 10;
+    s.resizeTextMaxSize = 40;
+    TextGenerator g;
+    ASSERT_TRUE(g.Populate(text, s));
+    EXPECT_EQ(g.lineCount(), 1);
+    EXPECT_LT(g.fontSizeUsedForBestFit(), 40);
+    EXPECT_LE(g.characters().back().cursorPos.x + g.characters().back().charWidth, s.width + 0.5f);
+}
+
+}  // namespace

@@ -1,11 +1,17 @@
 // The game screen: its bar follows the level and the level controller's reports, its buttons
 // publish the player's commands, and the undo and add-tube offers fall back to the tip
 // "Ads not ready." when no advertisement is ready.
+#include <algorithm>
+
 #include "BusRecorder.h"
 #include "PagesWorld.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "puzzle/GameManager.h"
+#include "storage/LanguageType.h"
+#include "storage/PlayerGlobalData.h"
 #include "ui/pages/GameView.h"
 #include "ui/pages/MainView.h"
 #include "ui/pages/TipView.h"
@@ -49,6 +55,66 @@ TEST_F(GameViewPage, BarButtonsAreHiddenOnLevelOneOnlyAndTheLevelTextFollowsTheT
             EXPECT_EQ(Shown(button), c.shown) << button;
         }
         EXPECT_EQ(view->LevelTex->text(), c.text);
+    }
+}
+
+// The level title shrinks to stay on one line inside its box, in every language, up to the
+// longest level numbers (the Russian "Уровень 1000" used to wrap onto two lines).
+TEST_F(GameViewPage, TheLevelTitleStaysOnOneLineInsideItsBox) {
+    for (int language = 0; language <= static_cast<int>(LanguageType::Spanish); ++language) {
+        PlayerGlobalData::Instance().SetLanguage(static_cast<LanguageType>(language));
+        for (int level : {1000, 99999}) {
+            SCOPED_TRACE(std::to_string(language) + " level " + std::to_string(level));
+            GameView* view = Open(level);
+            ASSERT_NE(view, nullptr);
+            EventManager::Trigger(EventEnum::RefreshInfo);
+            Frames(1);
+            engine::Text& title = *view->LevelTex;
+            ASSERT_NE(title.text().find(std::to_string(level)), std::string::npos) << title.text();
+            EXPECT_EQ(title.cachedTextGenerator().lineCount(), 1) << title.text();
+            const auto& quads = title.cachedTextGenerator().quads();
+            ASSERT_FALSE(quads.empty());
+            float left = quads.front().min.x, right = quads.front().max.x;
+            for (const auto& q : quads) {
+                left = std::min(left, q.min.x);
+                right = std::max(right, q.max.x);
+            }
+            EXPECT_LE(right - left, title.rectTransform()->rect().width + 0.5f)
+                << title.text() << " at " << title.cachedTextGenerator().fontSizeUsedForBestFit();
+        }
+    }
+    PlayerGlobalData::Instance().SetLanguage(LanguageType::English);
+}
+
+// Under the mouse every button of the bar takes its hover tint, and loses it when the mouse
+// moves away.
+TEST_F(GameViewPage, BarButtonsShowAHoverTintUnderTheMouse) {
+    Open(7);
+    for (const char* name : {"PauseBtn", "ResetBtn", "BackBtn", "AdBtn"}) {
+        SCOPED_TRACE(name);
+        engine::GameObject* go = Find("FixedRoot/GameView/Top/" + std::string(name));
+        ASSERT_NE(go, nullptr);
+        auto* button = go->GetComponent<engine::Button>();
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(button->targetGraphic(), nullptr);
+        const engine::Color normal = button->targetGraphic()->tintColor();
+        engine::Canvas::PlaceRootCanvases(*eng, engine::Canvas::CanvasesInDrawOrder(*eng));
+        const auto corners = go->rectTransform()->GetWorldCorners();
+        engine::PlatformEvent move;
+        move.type = engine::PlatformEvent::Type::PointerMove;
+        move.pointerId = -1;  // the mouse
+        move.x = (corners[0].x + corners[2].x) * 0.5f;
+        move.y =
+            static_cast<float>(platform->ScreenHeight()) - (corners[0].y + corners[2].y) * 0.5f;
+        platform->QueueEvent(move);
+        Frames(12);
+        EXPECT_EQ(button->currentSelectionState(), engine::Selectable::SelectionState::Highlighted);
+        EXPECT_NE(button->targetGraphic()->tintColor(), normal) << "no visible hover";
+        move.x = 1;
+        move.y = static_cast<float>(platform->ScreenHeight()) - 1;
+        platform->QueueEvent(move);
+        Frames(12);
+        EXPECT_EQ(button->targetGraphic()->tintColor(), normal);
     }
 }
 

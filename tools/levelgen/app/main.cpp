@@ -29,8 +29,10 @@ constexpr const char* kUsage = R"(usage: levelgen <command> [options]
 commands:
   generate   make the level set and write it below the resources
              --seed N (1) --levels N (2000) --stage-size N (100) --candidates N (10)
-             --threads N (all cores) --update-at MS (1766448000000) --report FILE.csv
+             --threads N (all cores) --update-at MS (1650241434419) --report FILE.csv
              --no-progress
+             (the default stamp is the one the built-in level-set descriptor announces, so a
+             game without remote values never starts a download)
   check      replay every stored solution of the shipped set; exit 1 on any problem
   solve FILE solve every level of a stage file (stored steps are ignored) and print the steps
   publish OUT --stamp S
@@ -195,7 +197,7 @@ int Generate(const Args& args) {
         Number(args, "--threads", std::max(1u, std::thread::hardware_concurrency()), 1));
     options.paletteSize = static_cast<int>(palette->size());
     const int stageSize = static_cast<int>(Number(args, "--stage-size", 100, 1));
-    const std::string updateAt = std::to_string(Number(args, "--update-at", 1766448000000, 0));
+    const std::string updateAt = std::to_string(Number(args, "--update-at", 1650241434419, 0));
     if (options.paletteSize - 1 < kMaxColours) {
         std::fprintf(stderr, "levelgen: the palette holds %d colours, the levels need %d\n",
                      options.paletteSize - 1, kMaxColours);
