@@ -7,6 +7,8 @@
 #include "AdServiceWorld.h"
 #include "engine/core/Time.h"
 #include "sdk/social/SocialSdk.h"
+#include "services/AdjustSetting.h"
+#include "services/AnalyticsSetting.h"
 #include "services/ad/ImpressionObject.h"
 #include "services/attribution/AdjustService.h"
 
@@ -108,6 +110,32 @@ TEST_F(SocialServiceTest, ATimeLimitOfAnEarlierCoverLeavesALaterOneAlone) {
     EXPECT_EQ(engine::Time::timeScale(), 0.0f);
     Seconds(16);
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+TEST_F(SocialServiceTest, AttributionStartsOnlyWithAnAppToken) {
+    ZorviFramework::AdjustSetting none;
+    ZorviFramework::AdjustService::Instance().StartService(none);
+    EXPECT_FALSE(attribution::AttributionSdk::Instance().IsStarted());
+    EXPECT_EQ(LogCount("Adjust没有设置token，无法进行初始化"), 1);
+    ZorviFramework::AdjustSetting given;
+    given.androidAppToken = "app-token";
+    ZorviFramework::AdjustService::Instance().StartService(given);
+    const auto& sdk = attribution::AttributionSdk::Instance();
+    ASSERT_TRUE(sdk.IsStarted());
+    EXPECT_EQ(sdk.config().appToken, "app-token");
+    EXPECT_EQ(sdk.config().environment, attribution::Environment::Production);
+    EXPECT_EQ(sdk.config().logLevel, attribution::LogLevel::Suppress);
+}
+
+TEST(AdjustTokens, ALaterEntryOfANameReplacesAnEarlierOne) {
+    using Entry = ZorviFramework::AnalyticsSetting::AdjustEvent;
+    const std::vector<Entry> list = {{"level_end", "first", "ios1"},
+                                     {"rads_imp", "r1", "ios2"},
+                                     {"level_end", "second", "ios3"}};
+    const auto dict = ZorviFramework::Analytics::TokenDict(list);
+    EXPECT_EQ(dict.size(), 2u);
+    EXPECT_EQ(dict.at("level_end"), "second");
+    EXPECT_EQ(dict.at("rads_imp"), "r1");
 }
 
 TEST(ImpressionObjectTest, ListsItsFifteenMembersInOrderAndReportsAsMopubRevenue) {

@@ -241,14 +241,19 @@ std::optional<std::string> Analytics::GetCrashlyticsCustomKey(const std::string&
     return cloud::AnalyticsSdk::Instance().CustomKey(key);
 }
 
-void Analytics::InitAdjustEventTokenDict() {
+std::map<std::string, std::string> Analytics::TokenDict(
+    const std::vector<AnalyticsSetting::AdjustEvent>& adjustEventList) {
     std::map<std::string, std::string> tokens;
-    if (const AnalyticsSetting* setting = Setting()) {
-        for (const auto& entry : setting->AdjustEventList()) {
-            tokens[entry.EventName] = entry.AndroidToken;  // a later entry replaces an earlier
-        }
+    for (const auto& entry : adjustEventList) {
+        tokens[entry.EventName] = entry.AndroidToken;
     }
-    State().tokens = std::move(tokens);
+    return tokens;
+}
+
+void Analytics::InitAdjustEventTokenDict() {
+    const AnalyticsSetting* setting = Setting();
+    State().tokens = setting != nullptr ? TokenDict(setting->AdjustEventList())
+                                        : std::map<std::string, std::string>{};
 }
 
 std::optional<std::string> Analytics::GetAdjustEventToken(const std::string& eventName) {

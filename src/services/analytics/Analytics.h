@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "sdk/attribution/AttributionSdk.h"
+#include "services/AnalyticsSetting.h"
 
 namespace ZorviFramework {
 
@@ -151,6 +152,9 @@ class Analytics {
     static attribution::Event& AddEventParameter(attribution::Event& adjustEvent,
                                                  const std::string& key, const std::string& value);
     static void InitAdjustEventTokenDict();
+    // The map of a token list in list order: a later entry of a name replaces an earlier one.
+    static std::map<std::string, std::string> TokenDict(
+        const std::vector<AnalyticsSetting::AdjustEvent>& adjustEventList);
 
     // Sends an event to the services `setting` enables, without any gate (the routing the
     // facade and EventLogger share). `extras` none: an event without parameters.

@@ -10,8 +10,11 @@ namespace ZorviFramework {
 
 void AdjustService::StartService() {
     const ZorviSettings* settings = ZorviSettings::Instance();
-    const std::string token =
-        settings != nullptr ? settings->AdjustSetting.GetAppToken() : std::string();
+    StartService(settings != nullptr ? settings->AdjustSetting : AdjustSetting{});
+}
+
+void AdjustService::StartService(const AdjustSetting& setting) {
+    const std::string& token = setting.GetAppToken();
     if (token.empty()) {
         GameLogExtension::LogError(*this, "Adjust没有设置token，无法进行初始化");
         return;

@@ -13,6 +13,7 @@ enum class LogLevel;
 }  // namespace attribution
 
 namespace ZorviFramework {
+class AdjustSetting;
 namespace AD {
 class ImpressionObject;
 }
@@ -21,7 +22,9 @@ class AdjustService : public Singleton<AdjustService> {
   public:
     static constexpr const char* LOG_TAG = "[Adjust]";
 
+    // With the settings asset's attribution part.
     void StartService();
+    void StartService(const AdjustSetting& setting);
     // One ad-revenue payment; nothing for missing ad information.
     static void TrackAdjustRevenue(const ads::AdInfo* adInfo);
     // An impression as a mediation network reports it, with its own JSON text.
