@@ -49,25 +49,4 @@ void AnalyticsSdk::LogEvent(const std::string& name, const std::vector<Parameter
     Write({{"kind", "event"}, {"name", name}, {"params", std::move(params)}});
 }
 
-void AnalyticsSdk::SetCustomKey(const std::string& key, const std::string& value) {
-    if (!crashCollection_)
-        return;
-    customKeys_[key] = value;
-    outbox::Append(outbox::DefaultPath("crashlytics"),
-                   {{"kind", "custom_key"}, {"key", key}, {"value", value}});
-}
-
-void AnalyticsSdk::SetCrashlyticsUserId(const std::string& userId) {
-    if (!crashCollection_)
-        return;
-    outbox::Append(outbox::DefaultPath("crashlytics"), {{"kind", "user_id"}, {"user_id", userId}});
-}
-
-std::optional<std::string> AnalyticsSdk::CustomKey(const std::string& key) const {
-    const auto it = customKeys_.find(key);
-    if (it == customKeys_.end())
-        return std::nullopt;
-    return it->second;
-}
-
 }  // namespace cloud

@@ -5,6 +5,7 @@
 #include "engine/core/JsonText.h"
 #include "engine/platform/Debug.h"
 #include "services/remoteconfig/ConfigManager.h"
+#include "services/remoteconfig/FirebaseUtil.h"
 
 // The configuration kept for the run and the registered default.
 struct CdnConfig::State {
@@ -19,6 +20,8 @@ CdnConfig::State& CdnConfig::GetState() {
 
 void CdnConfig::Init(const std::string& defaultValue) {
     GetState().registeredDefault = defaultValue;
+    // Beside the remote-configuration defaults of the start-up, in the cloud SDK.
+    ZorviFramework::FirebaseUtil::SetDefaults({{KEY_CDN_CONFIG, defaultValue}});
 }
 
 std::optional<CdnConfig> CdnConfig::Parse(std::string_view text, std::string* error) {

@@ -12,6 +12,7 @@
 
 #include "LevelSetFixture.h"
 #include "levels/LocalConfigMgr.h"
+#include "sdk/cloud/Crashlytics.h"
 #include "services/analytics/Analytics.h"
 #include "services/remoteconfig/FirebaseUtil.h"
 #include "storage/nrbf/NrbfWriter.h"
@@ -31,8 +32,14 @@ class LevelStore : public LevelSetFixture {
 
 // The cloud start-up has succeeded while it lives.
 struct CloudStarted {
-    CloudStarted() { ZorviFramework::FirebaseUtil::SetInitialized(true); }
-    ~CloudStarted() { ZorviFramework::FirebaseUtil::SetInitialized(false); }
+    CloudStarted() {
+        ZorviFramework::FirebaseUtil::SetInitialized(true);
+        cloud::Crashlytics::SetCrashlyticsCollectionEnabled(true);
+    }
+    ~CloudStarted() {
+        cloud::Crashlytics::SetCrashlyticsCollectionEnabled(false);
+        ZorviFramework::FirebaseUtil::SetInitialized(false);
+    }
     CloudStarted(const CloudStarted&) = delete;
     CloudStarted& operator=(const CloudStarted&) = delete;
 };

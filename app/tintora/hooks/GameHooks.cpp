@@ -3,6 +3,7 @@
 #include "engine/script/ScriptRegistry.h"
 #include "hooks/AdHooks.h"
 #include "hooks/CheatHooks.h"
+#include "hooks/CloudHooks.h"
 #include "hooks/DeepLinkHooks.h"
 #include "hooks/LaunchHooks.h"
 #include "hooks/LevelSetHooks.h"
@@ -41,6 +42,8 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     registry.AddState("launch", LaunchState);
     registry.AddState("services", ServicesState);
     registry.AddCommand("network", "network on|off", Network);
+    registry.AddCommand("push", "push [opened] [KEY=VALUE ...]", Push);
+    registry.AddCommand("wait_online", "wait_online S", WaitOnline);
 
     registry.AddState("ads", AdsState);
     registry.AddCommand("ad_network", "ad_network KEY JSON_VALUE", AdNetwork);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "hooks/CloudHooks.h"
 #include "levels/LocalConfigMgr.h"
 #include "sdk/ads/MediationSdk.h"
 #include "services/SingletonSupport.h"
@@ -43,6 +44,8 @@ Json AdsMember() {
 constexpr std::pair<const char*, Json (*)()> kServiceMembers[] = {
     {"remote_config", RemoteConfigMember},
     {"level_set", LevelSetMember},
+    {"cloud", CloudMember},
+    {"backend", BackendMember},
     {"ads", AdsMember},
 };
 

@@ -5,6 +5,7 @@
 
 #include "diagnostics/GameLog.h"
 #include "sdk/cloud/AnalyticsSdk.h"
+#include "sdk/cloud/Crashlytics.h"
 #include "sdk/social/SocialSdk.h"
 #include "services/ZorviSettings.h"
 #include "services/native/PlatformUtil.h"
@@ -21,6 +22,7 @@ struct AnalyticsState {
     std::optional<Analytics::EventSetting> defaultSetting;
     std::optional<bool> debugOverride;
     std::optional<std::map<std::string, std::string>> tokens;
+    std::map<std::string, std::string> crashKeys;  // what the next crash report carries
     std::vector<Analytics::SentEvent> sent;
     Analytics::LevelInfoSource levelInfo = nullptr;
 };
@@ -204,7 +206,7 @@ void Analytics::SetCurrentScreen(const std::string& screenName, const std::strin
 
 void Analytics::SetUserIDProperty(const std::string& userID) {
     cloud::AnalyticsSdk::Instance().SetUserId(userID);
-    cloud::AnalyticsSdk::Instance().SetCrashlyticsUserId(userID);
+    cloud::Crashlytics::SetUserId(userID);
 }
 
 void Analytics::SetUserProperty(const std::string& propertyName, const std::string& propertyValue) {
@@ -215,12 +217,12 @@ void Analytics::SetCustomKey(const std::string& key, const std::string& value) {
     if (!FirebaseUtil::IsFirebaseInitialized()) {
         return;
     }
-    auto& sdk = cloud::AnalyticsSdk::Instance();
     if (IsEnable()) {
-        sdk.SetUserProperty(key, value);
+        cloud::AnalyticsSdk::Instance().SetUserProperty(key, value);
     }
-    if (sdk.IsCrashlyticsCollectionEnabled()) {
-        sdk.SetCustomKey(key, value);
+    if (cloud::Crashlytics::IsCrashlyticsCollectionEnabled()) {
+        State().crashKeys[key] = value;
+        cloud::Crashlytics::SetCustomKey(key, value);
     }
 }
 
@@ -231,14 +233,20 @@ void Analytics::SetAnalyticsCustomKey(const std::string& key, const std::string&
 }
 
 void Analytics::SetCrashlyticsCustomKey(const std::string& key, const std::string& value) {
-    auto& sdk = cloud::AnalyticsSdk::Instance();
-    if (FirebaseUtil::IsFirebaseInitialized() && sdk.IsCrashlyticsCollectionEnabled()) {
-        sdk.SetCustomKey(key, value);
+    if (FirebaseUtil::IsFirebaseInitialized() &&
+        cloud::Crashlytics::IsCrashlyticsCollectionEnabled()) {
+        State().crashKeys[key] = value;
+        cloud::Crashlytics::SetCustomKey(key, value);
     }
 }
 
 std::optional<std::string> Analytics::GetCrashlyticsCustomKey(const std::string& key) {
-    return cloud::AnalyticsSdk::Instance().CustomKey(key);
+    const auto& keys = State().crashKeys;
+    const auto it = keys.find(key);
+    if (it == keys.end()) {
+        return std::nullopt;
+    }
+    return it->second;
 }
 
 std::map<std::string, std::string> Analytics::TokenDict(

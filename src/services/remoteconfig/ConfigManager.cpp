@@ -5,6 +5,7 @@
 #include <random>
 
 #include "diagnostics/Debuger.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 #include "services/remoteconfig/FirebaseUtil.h"
 #include "storage/PlayerGlobalData.h"

@@ -1,6 +1,9 @@
 # The online suite: the development server is started on a free port with a published level
-# set, and every script runs with the server's settings file. After the scripts, the server's
-# request log must hold no download token. Sourced by tests/e2e/run.sh (BUILD_DIR is set).
+# set, and every script runs with the server's settings file. A script may name fault rules
+# ("# fault: JSON"), posted before it runs and cleared after it. After each script no token
+# the backend handed out may be in the game's output or outbox; after the scripts, the
+# server's request log must hold no download token. Sourced by tests/e2e/run.sh (BUILD_DIR is
+# set).
 online_work="$(mktemp -d -t tintora-online.XXXXXX)"
 
 . "$e2e/../support/devserver.sh"
@@ -14,6 +17,40 @@ devserver_start "$BUILD_DIR" --data "$online_work/server" --levels "$online_work
     --storage-prefix "${DEVSERVER_URL}storage/v0/b/tintora-levels.appspot.com/o/" \
     >/dev/null || { echo "FAIL levelgen publish"; return 1; }
 suite_args=(--settings "$online_work/settings.json")
+
+script_setup() {
+    local rule
+    devserver_admin DELETE admin/faults >/dev/null || return 1
+    while IFS= read -r rule; do
+        devserver_admin POST admin/faults "$rule" >/dev/null || { echo "bad fault $rule"; return 1; }
+    done < <(sed -n 's/^# fault: //p' "$1")
+}
+
+# The tokens the backend handed out to the game, kept in its preference store.
+online_stored_tokens() {
+    python3 - "$1/prefs.sqlite" <<'PY'
+import sqlite3, sys
+try:
+    db = sqlite3.connect(sys.argv[1])
+    for (v,) in db.execute("SELECT value FROM prefs WHERE key IN "
+                           "('OVRA_TOKEN','OVRA_FIREBASE_TOKEN','OVRA_PUSH_TOKEN')"):
+        if v:
+            print(v)
+except Exception:
+    pass
+PY
+}
+
+script_finish() {
+    local data="$2" out="$3" err="$4" token
+    devserver_admin DELETE admin/faults >/dev/null || return 1
+    for token in $(online_stored_tokens "$data"); do
+        if grep -rqF -- "$token" "$out" "$err" "$data/outbox" 2>/dev/null; then
+            echo "a backend token reached the game's output or outbox"
+            return 1
+        fi
+    done
+}
 
 # No token the published set carries may show in the request log.
 suite_finish() {

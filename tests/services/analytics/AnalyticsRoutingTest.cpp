@@ -18,6 +18,7 @@
 #include "engine/resources/Resources.h"
 #include "sdk/attribution/AttributionSdk.h"
 #include "sdk/cloud/AnalyticsSdk.h"
+#include "sdk/cloud/Crashlytics.h"
 #include "sdk/social/SocialSdk.h"
 #include "services/analytics/Analytics.h"
 #include "services/analytics/EventLogger.h"
@@ -48,6 +49,7 @@ class AnalyticsRouting : public ::testing::Test {
         Analytics::OverrideDebugBuild(false);
         Analytics::InitAnalytics();
         FirebaseUtil::SetInitialized(true);
+        cloud::Crashlytics::SetCrashlyticsCollectionEnabled(true);
         logId = engine::Debug::AddListener([this](engine::LogType, std::string_view text) {
             std::lock_guard lock(logMutex);
             logs.emplace_back(text);
@@ -56,6 +58,7 @@ class AnalyticsRouting : public ::testing::Test {
     void TearDown() override {
         engine::Debug::RemoveListener(logId);
         FirebaseUtil::SetInitialized(false);
+        cloud::Crashlytics::SetCrashlyticsCollectionEnabled(false);
         Analytics::OverrideDebugBuild(std::nullopt);
         Analytics::ClearSentEvents();
         std::error_code ec;
@@ -205,10 +208,10 @@ TEST_F(AnalyticsRouting, KeysPropertiesAndUserIdGoWhereTheyBelong) {
     Analytics::OnLevelStart(12, "s02-002");
     EXPECT_EQ(Analytics::GetCrashlyticsCustomKey("level"), "12");
     EXPECT_EQ(Lines("analytics", "user_property").back()["name"], "level");
-    EXPECT_EQ(Lines("crashlytics", "custom_key").back()["value"], "12");
+    EXPECT_EQ(Lines("crash", "custom_key").back()["value"], "12");
     Analytics::SetUserIDProperty("player-1");
     EXPECT_EQ(Lines("analytics", "user_id").back()["user_id"], "player-1");
-    EXPECT_EQ(Lines("crashlytics", "user_id").back()["user_id"], "player-1");
+    EXPECT_EQ(Lines("crash", "user_id").back()["userId"], "player-1");
     // Without the cloud start-up neither a key nor the property of SetCustomKey is set.
     FirebaseUtil::SetInitialized(false);
     const size_t properties = Lines("analytics", "user_property").size();
