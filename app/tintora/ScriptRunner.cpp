@@ -1,10 +1,12 @@
 #include "ScriptRunner.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -225,7 +227,8 @@ bool ScriptRunner::Settle(double seconds, std::string& /*error*/) {
     for (long i = 0;
          i < kMaxFramesPerCommand && !engine_.quitRequested() && !RoutineFailedSince(failures);
          ++i) {
-        const bool busy = engine_.tweens().activeCount() > 0 || !registry_.BusyReasons().empty();
+        const bool waiting = !registry_.BusyReasons().empty();
+        const bool busy = engine_.tweens().activeCount() > 0 || waiting;
         if (!busy) {
             return true;
         }
@@ -237,6 +240,11 @@ bool ScriptRunner::Settle(double seconds, std::string& /*error*/) {
             engine::Debug::LogWarning("settle: still busy after " + std::to_string(seconds) +
                                       " s (" + who + ")");
             return true;
+        }
+        if (waiting) {
+            // What a busy check waits for may be a network answer (a level-set download):
+            // frames at least a millisecond of real time apart let it arrive.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         engine_.Tick();
     }

@@ -19,8 +19,8 @@ CdnConfig::State& CdnConfig::GetState() {
 }
 
 void CdnConfig::Init(const std::string& defaultValue) {
+    // Kept here too: a read while the cloud service is not up falls back to it.
     GetState().registeredDefault = defaultValue;
-    // Beside the remote-configuration defaults of the start-up, in the cloud SDK.
     ZorviFramework::FirebaseUtil::SetDefaults({{KEY_CDN_CONFIG, defaultValue}});
 }
 

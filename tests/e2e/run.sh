@@ -19,9 +19,10 @@
 # A suite folder may hold a setup.sh, sourced (in the suite's own subshell) before its scripts
 # run: it may start what the suite needs, add flags for every script of the suite to the array
 # suite_args, define suite_finish (run after the scripts; failing fails the suite) and stop what
-# it started in an EXIT trap, and define script_setup SCRIPT (run before each script; failing
-# fails it) and script_finish SCRIPT DATA (run after each script; failing fails it). BUILD_DIR
-# is the build folder of TINTORA_BINARY.
+# it started in an EXIT trap, define suite_before_script SCRIPT (called before a script's first
+# launch; failing fails the script), script_setup SCRIPT (run before each launch of a script;
+# failing fails it) and script_finish SCRIPT DATA OUT ERR (run after each launch; failing fails
+# it). BUILD_DIR is the build folder of TINTORA_BINARY.
 #   tests/e2e/run.sh [TINTORA_BINARY] [SCREENSHOT_DIR] [SUITE...]
 # Screenshots go to SCREENSHOT_DIR/<suite>/<script> when a folder is given; every suite runs
 # unless some are named. Exit status 0 when every script held.
@@ -131,7 +132,10 @@ run_suite() {
         data="$(mktemp -d)"
         label="$name"
         ok=1
-        run_one "$script" "$data" "$label" || ok=0
+        if declare -F suite_before_script >/dev/null; then
+            suite_before_script "$script" || { echo "FAIL $label: before the script"; ok=0; }
+        fi
+        [[ $ok == 1 ]] && { run_one "$script" "$data" "$label" || ok=0; }
         if [[ $ok == 1 ]]; then
             while IFS= read -r other; do
                 if [[ ! -f "$here/$other" ]]; then

@@ -40,13 +40,11 @@ class CdnConfigTest : public ::testing::Test {
   protected:
     void SetUp() override {
         CdnConfig::ResetForTests();
-        FirebaseUtil::ClearActivatedValues();
-        FirebaseUtil::SetInitialized(false);
+        FirebaseUtil::ResetForTests();
     }
     void TearDown() override {
         CdnConfig::ResetForTests();
-        FirebaseUtil::ClearActivatedValues();
-        FirebaseUtil::SetInitialized(false);
+        FirebaseUtil::ResetForTests();
         WaterAssetLoader::SetDefaultHosts(RemoteConfigSettings::StoragePrefix,
                                           RemoteConfigSettings::CdnMain,
                                           RemoteConfigSettings::CdnFallback);
@@ -65,6 +63,9 @@ TEST_F(CdnConfigTest, TheBuiltInDefaultKeepsItsMembersInOrder) {
                         "\",\n  \"retry\": 3,\n  \"timeout\": 90\n}");
     // Registered as the default, it is the configuration while nothing was activated.
     WaterAssetLoader::InitCDNConfig();
+    // The remote-configuration service holds it as the default of "cdn_config".
+    FirebaseUtil::SetInitialized(true);
+    EXPECT_EQ(FirebaseUtil::GetRemoteStringValue(CdnConfig::KEY_CDN_CONFIG), text);
     std::optional<CdnConfig> config = CdnConfig::Load();
     ASSERT_TRUE(config);
     EXPECT_EQ(config->replace, std::vector<std::string>{kPrefix});

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "LevelSetFixture.h"
 #include "levels/LocalConfigMgr.h"
 #include "sdk/cloud/Crashlytics.h"
 #include "services/analytics/Analytics.h"
 #include "services/remoteconfig/FirebaseUtil.h"
 #include "storage/nrbf/NrbfWriter.h"
+#include "tests/support/LevelSetFixture.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

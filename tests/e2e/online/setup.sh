@@ -1,9 +1,11 @@
 # The online suite: the development server is started on a free port with a published level
-# set, and every script runs with the server's settings file. A script may name fault rules
-# ("# fault: JSON"), posted before it runs and cleared after it. After each script no token
-# the backend handed out may be in the game's output or outbox; after the scripts, the
-# server's request log must hold no download token. Sourced by tests/e2e/run.sh (BUILD_DIR is
-# set).
+# set, and every script runs with the server's settings file. Before each script the server is
+# reset and the script's admin requests are made:
+#   # admin: METHOD PATH JSON   e.g. POST admin/faults {"prefix": "/cdn-main/", "mode": "drop"};
+#                               @descriptor@ in JSON stands for the published set's descriptor
+# A script may also name fault rules ("# fault: JSON"), posted before each of its launches. After each script no token the backend handed out may be in the game's
+# output or outbox; after the scripts, the server's request log must hold no download token.
+# Sourced by tests/e2e/run.sh (BUILD_DIR is set).
 online_work="$(mktemp -d -t tintora-online.XXXXXX)"
 
 . "$e2e/../support/devserver.sh"
@@ -18,9 +20,19 @@ devserver_start "$BUILD_DIR" --data "$online_work/server" --levels "$online_work
     >/dev/null || { echo "FAIL levelgen publish"; return 1; }
 suite_args=(--settings "$online_work/settings.json")
 
+suite_before_script() {
+    local request method path body
+    devserver_admin POST admin/reset '{}' >/dev/null || return 1
+    while IFS= read -r request; do
+        read -r method path body <<<"$request"
+        body="${body//@descriptor@/$(cat "$online_work/levels/descriptor.json")}"
+        devserver_admin "$method" "$path" "$body" >/dev/null || return 1
+    done < <(directive admin "$1")
+}
+
+# (suite_before_script has reset the server: faults of an earlier script are gone.)
 script_setup() {
     local rule
-    devserver_admin DELETE admin/faults >/dev/null || return 1
     while IFS= read -r rule; do
         devserver_admin POST admin/faults "$rule" >/dev/null || { echo "bad fault $rule"; return 1; }
     done < <(sed -n 's/^# fault: //p' "$1")
@@ -43,7 +55,6 @@ PY
 
 script_finish() {
     local data="$2" out="$3" err="$4" token
-    devserver_admin DELETE admin/faults >/dev/null || return 1
     for token in $(online_stored_tokens "$data"); do
         if grep -rqF -- "$token" "$out" "$err" "$data/outbox" 2>/dev/null; then
             echo "a backend token reached the game's output or outbox"
