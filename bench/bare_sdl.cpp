@@ -1,12 +1,43 @@
 // The floor of the start-up benchmark: a bare SDL program that opens a window the way the
 // game's window backend does (same size, flags and renderer choice), clears it, presents one
-// frame, reports "presented" on standard output and exits. bench/startup.cpp and
-// bench/startup.sh compare the game's time to its first frame and its peak memory with this.
+// frame, reports "presented" on standard output and exits; with --software it draws one frame
+// with SDL's software renderer into a surface instead (the floor of a headless start).
+// bench/startup.cpp and bench/startup.sh compare the game's time to its first frame and its peak
+// memory with this.
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 
-int main(int /*argc*/, char** /*argv*/) {
+namespace {
+
+// `--software`: no window; one 1080 x 1920 frame drawn by SDL's software renderer into a
+// surface, as the game's headless runs draw.
+int SoftwareFrame() {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (renderer == nullptr) {
+        std::fprintf(stderr, "bench_bare_sdl: cannot create a software renderer: %s\n",
+                     SDL_GetError());
+        return 1;
+    }
+    SDL_SetRenderDrawColor(renderer, 0x1B, 0x1F, 0x4B, 0xFF);
+    SDL_RenderClear(renderer);
+    SDL_RenderFlush(renderer);
+    std::fputs("presented\n", stdout);
+    std::fflush(stdout);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--software") == 0) {
+        return SoftwareFrame();
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "bench_bare_sdl: cannot start SDL video: %s\n", SDL_GetError());
         return 1;

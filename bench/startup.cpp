@@ -7,7 +7,8 @@
 // frame was drawn and presented) arrives. The bare program writes "presented" after its
 // frame. Peak memory is the child's maximum resident set size (wait4), in MiB.
 //
-// Variants (BM_GameFirstFrame/..., BM_BareFirstFrame/...):
+// BM_StartupRatio/<variant> gives the game's and the floor's minimum over alternating launches,
+// their ratio and the goal. Variants (BM_GameFirstFrame/..., BM_BareFirstFrame/...):
 //   headless           the game with --headless (no window), warm data directory
 //   headless_first     the same with an empty data directory each time (first launch: the
 //                      level set is copied, the records are made)
@@ -24,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -220,7 +222,11 @@ void BM_BareFirstFrame(benchmark::State& state, Mode mode) {
     double peakSum = 0;
     int runs = 0;
     for (auto _ : state) {
-        const Launch l = Measure({BareBinary().string()}, DriverEnv(mode), "");
+        std::vector<std::string> bare = {BareBinary().string()};
+        if (mode == Mode::Headless || mode == Mode::HeadlessFirst) {
+            bare.emplace_back("--software");
+        }
+        const Launch l = Measure(bare, DriverEnv(mode), "");
         if (!l.ok) {
             state.SkipWithError(l.error.c_str());
             break;
@@ -232,8 +238,74 @@ void BM_BareFirstFrame(benchmark::State& state, Mode mode) {
     Report(state, peakSum, runs);
 }
 
+// The game beside its floor in one run, launches alternating so that a busy moment of the
+// machine falls on both: the minimum time to the first frame of each over `rounds` launches,
+// their ratio and the goal (2x the bare program headless, 1.5x windowed). Headless the floor is
+// the bare program drawing one frame in software without a window (--software).
+void BM_StartupRatio(benchmark::State& state, Mode mode) {
+    if (!NeedsDisplay(mode, state)) {
+        return;
+    }
+    const bool headless = mode == Mode::Headless || mode == Mode::HeadlessFirst;
+    const fs::path dir = TempDir("ratio");
+    std::vector<std::string> bare = {BareBinary().string()};
+    if (headless) {
+        bare.emplace_back("--software");
+    }
+    auto game = [&](const fs::path& data) {
+        std::vector<std::string> a = {GameBinary().string(), "--data-dir", data.string(),
+                                      "--script", "-"};
+        if (headless) {
+            a.emplace_back("--headless");
+        }
+        return a;
+    };
+    const fs::path warm = dir / "warm";
+    if (mode != Mode::HeadlessFirst) {
+        Measure(game(warm), DriverEnv(mode), kScript);
+    }
+    constexpr int kRounds = 15;
+    double gameBest = 1e9, bareBest = 1e9;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            const fs::path data =
+                mode == Mode::HeadlessFirst ? dir / ("first-" + std::to_string(round)) : warm;
+            const Launch g = Measure(game(data), DriverEnv(mode), kScript);
+            const Launch b = Measure(bare, DriverEnv(mode), "");
+            if (!g.ok || !b.ok) {
+                state.SkipWithError((g.ok ? b.error : g.error).c_str());
+                fs::remove_all(dir);
+                return;
+            }
+            gameBest = std::min(gameBest, g.secondsToFirstFrame * 1000);
+            bareBest = std::min(bareBest, b.secondsToFirstFrame * 1000);
+        }
+    }
+    state.counters["game_ms"] = gameBest;
+    state.counters["bare_ms"] = bareBest;
+    state.counters["ratio"] = gameBest / bareBest;
+    state.counters["goal_ratio"] = headless ? 2.0 : 1.5;
+    fs::remove_all(dir);
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(BM_StartupRatio, headless, Mode::Headless)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartupRatio, headless_first, Mode::HeadlessFirst)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartupRatio, window_offscreen, Mode::WindowOffscreen)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartupRatio, window_x11, Mode::WindowX11)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BareFirstFrame, headless, Mode::Headless)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 BENCHMARK_CAPTURE(BM_GameFirstFrame, headless, Mode::Headless)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

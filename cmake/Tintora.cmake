@@ -3,7 +3,10 @@
 
 function(tintora_find_dependencies)
   find_package(PkgConfig REQUIRED)
-  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET GLOBAL sdl2 SDL2_image SDL2_ttf SDL2_mixer)
+  # SDL_mixer and libcurl are opened when first used (engine/backend/MixerOnDemand.cpp,
+  # engine/platform/CurlOnDemand.cpp): only their headers are needed here.
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET GLOBAL sdl2 SDL2_image SDL2_ttf)
+  pkg_check_modules(SDL2_MIXER REQUIRED SDL2_mixer)
   pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET GLOBAL fontconfig)
   pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET GLOBAL imgui)
   find_package(nlohmann_json 3.10 REQUIRED GLOBAL)

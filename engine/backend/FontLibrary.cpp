@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -29,6 +30,28 @@ std::string Lower(std::string_view s) {
 std::uint64_t GlyphKey(int owner, int pixelSize, char32_t ch) {
     return (static_cast<std::uint64_t>(owner) << 44) |
            (static_cast<std::uint64_t>(pixelSize & 0x7FFFF) << 25) | (ch & 0x1FFFFFF);
+}
+
+// The faces the game names, where fonts-dejavu-core, fonts-droid-fallback, fonts-nanum and
+// fonts-noto-cjk put them (the game's font packages): the files fontconfig chooses for these
+// names there.
+struct KnownFace {
+    const char* family;  // lower case
+    bool bold;
+    const char* path;
+};
+constexpr KnownFace kKnownFaces[] = {
+    {"dejavu sans", false, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+    {"dejavu sans", true, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+    {"droid sans fallback", false, "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"},
+    {"nanumgothic", false, "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"},
+    {"nanumgothic", true, "/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf"},
+    {"noto sans cjk jp", true, "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"},
+};
+
+bool IsRegularFile(const char* path) {
+    struct stat st {};
+    return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool IsBlank(char32_t ch) {
@@ -58,10 +81,17 @@ FontLibrary::FontLibrary() {
     } else {
         ttfReady_ = true;
     }
-    fc_ = FcInitLoadConfigAndFonts();
-    if (fc_ == nullptr) {
-        backend_log::Error("fontconfig could not load its configuration");
+}
+
+FcConfig* FontLibrary::Fontconfig() {
+    if (!fcStarted_) {
+        fcStarted_ = true;
+        fc_ = FcInitLoadConfigAndFonts();
+        if (fc_ == nullptr) {
+            backend_log::Error("fontconfig could not load its configuration");
+        }
     }
+    return fc_;
 }
 
 FontLibrary::~FontLibrary() {
@@ -80,7 +110,18 @@ FontLibrary::~FontLibrary() {
 }
 
 std::optional<std::string> FontLibrary::FindFontFile(const std::string& family, bool bold) {
-    if (fc_ == nullptr) {
+    const std::string wanted = Lower(family);
+    for (const KnownFace& known : kKnownFaces) {
+        if (wanted == known.family && bold == known.bold && IsRegularFile(known.path)) {
+            return std::string(known.path);
+        }
+    }
+    return FindFontFileThroughFontconfig(family, bold);
+}
+
+std::optional<std::string> FontLibrary::FindFontFileThroughFontconfig(const std::string& family,
+                                                                      bool bold) {
+    if (Fontconfig() == nullptr) {
         return std::nullopt;
     }
     FcPattern* pattern = FcPatternCreate();
@@ -120,7 +161,7 @@ int FontLibrary::FaceWithCharacter(char32_t ch) {
         return it->second;
     }
     int index = -1;
-    if (fc_ != nullptr) {
+    if (Fontconfig() != nullptr) {
         FcPattern* pattern = FcPatternCreate();
         FcCharSet* charset = FcCharSetCreate();
         FcCharSetAddChar(charset, ch);

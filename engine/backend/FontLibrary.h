@@ -1,5 +1,6 @@
 #pragma once
-// Fonts for interface text. Faces are found through fontconfig and drawn with SDL_ttf. A font
+// Fonts for interface text. Faces are found at their known paths or through fontconfig and drawn
+// with SDL_ttf. A font
 // is a chain of faces: its own face first, then DejaVu Sans, Droid Sans Fallback and
 // NanumGothic, so that every character takes the first face that has it (Latin and Cyrillic
 // come from DejaVu, Japanese and Chinese from Droid Sans Fallback, Korean from NanumGothic,
@@ -73,8 +74,14 @@ class FontLibrary {
     // ("DejaVu Sans:bold"). A name that fontconfig cannot match to that family logs one line
     // and gives an invalid font. Fonts are cached by name.
     std::shared_ptr<Font> GetFont(std::string_view name);
-    // The file fontconfig chooses for a pattern, when its family matches the request.
+    // The file of a family: where Debian's font packages put the faces the game names (found
+    // without starting fontconfig, which reads some sixty configuration files first), else the
+    // file fontconfig chooses, when its family matches the request.
     std::optional<std::string> FindFontFile(const std::string& family, bool bold);
+    // The same answer from fontconfig alone (started now if it was not yet).
+    std::optional<std::string> FindFontFileThroughFontconfig(const std::string& family, bool bold);
+    // Whether fontconfig has been started (by a look-up the known files could not answer).
+    bool fontconfigStarted() const { return fcStarted_; }
 
     FontMetrics Metrics(const Font& font, int pixelSize);
     GlyphInfo Glyph(const Font& font, int pixelSize, char32_t ch);
@@ -95,7 +102,10 @@ class FontLibrary {
     // Any installed face that has the character (asked of fontconfig once per character).
     int FaceWithCharacter(char32_t ch);
 
+    // fontconfig, started on first use; null when it cannot load its configuration.
+    FcConfig* Fontconfig();
     FcConfig* fc_ = nullptr;
+    bool fcStarted_ = false;
     bool ttfReady_ = false;
     std::vector<Face> faces_;
     std::unordered_map<std::string, int> facesByKey_;  // "family|bold" -> index, -1 = missing

@@ -3,9 +3,103 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstring>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
+
 #include "engine/backend/BackendLog.h"
+#include "engine/platform/Application.h"
 
 namespace engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Rasterised SVG pictures are kept in the data folder under "cache/sprites/", named after the
+// FNV-1a hash and the length of the SVG's bytes: a changed drawing gets a file of its own. A
+// cache file is 'T' 'R' 'G' '1', width and height (32-bit, this machine's order), then the
+// RGBA rows; one of any other length is not used (and written anew).
+constexpr char kMagic[4] = {'T', 'R', 'G', '1'};
+
+bool IsSvg(const std::string& path) {
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
+}
+
+std::optional<std::string> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string RasterCacheName(const std::string& svg) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (unsigned char c : svg) {
+        hash = (hash ^ c) * 0x100000001b3ull;
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "%016llx-%zu.rgba", static_cast<unsigned long long>(hash),
+                  svg.size());
+    return name;
+}
+
+constexpr const char* kRasterFolder = "cache/sprites";
+
+std::shared_ptr<Texture2D> ReadRaster(const fs::path& file) {
+    const std::optional<std::string> bytes = ReadAll(file.string());
+    if (!bytes || bytes->size() < 12 || bytes->compare(0, 4, kMagic, 4) != 0) {
+        return nullptr;
+    }
+    std::int32_t w = 0, h = 0;
+    std::memcpy(&w, bytes->data() + 4, 4);
+    std::memcpy(&h, bytes->data() + 8, 4);
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384 ||
+        bytes->size() != 12 + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) {
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<char*>(bytes->data() + 12), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) {
+        return nullptr;
+    }
+    std::shared_ptr<Texture2D> texture = Texture2D::FromSurface(surface);
+    SDL_FreeSurface(surface);
+    return texture;
+}
+
+// Best effort: a picture that cannot be kept is rasterised again next time.
+void WriteRaster(const fs::path& file, const Texture2D& texture) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (ec) {
+        return;
+    }
+    const fs::path temp = file.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        const std::int32_t w = texture.width(), h = texture.height();
+        out.write(kMagic, 4);
+        out.write(reinterpret_cast<const char*>(&w), 4);
+        out.write(reinterpret_cast<const char*>(&h), 4);
+        out.write(reinterpret_cast<const char*>(texture.data()),
+                  static_cast<std::streamsize>(texture.pitch()) * h);
+        if (!out) {
+            fs::remove(temp, ec);
+            return;
+        }
+    }
+    fs::rename(temp, file, ec);
+}
+
+}  // namespace
 
 ImageLoader& ImageLoader::Instance() {
     static ImageLoader loader;
@@ -31,6 +125,11 @@ std::shared_ptr<Texture2D> ImageLoader::Load(const std::string& path) {
         return it->second;
     }
     std::shared_ptr<Texture2D> texture;
+    if (IsSvg(path)) {
+        texture = LoadSvg(path);
+        cache_[path] = texture;
+        return texture;
+    }
     SDL_Surface* surface = IMG_Load(path.c_str());
     if (surface == nullptr) {
         backend_log::Warning("cannot load picture " + path + ": " + IMG_GetError());
@@ -42,6 +141,28 @@ std::shared_ptr<Texture2D> ImageLoader::Load(const std::string& path) {
         }
     }
     cache_[path] = texture;  // failures too: one log line per file
+    return texture;
+}
+
+std::shared_ptr<Texture2D> ImageLoader::LoadSvg(const std::string& path) {
+    const std::optional<std::string> svg = ReadAll(path);
+    if (!svg) {
+        backend_log::Warning("cannot load picture " + path + ": cannot read the file");
+        return nullptr;
+    }
+    const std::string name = RasterCacheName(*svg);
+    std::shared_ptr<Texture2D> texture =
+        ReadRaster(fs::path(Application::persistentDataPathAsIs()) / kRasterFolder / name);
+    if (!texture) {
+        std::string error;
+        texture = Decode(*svg, &error);
+        if (!texture) {
+            backend_log::Warning("cannot load picture " + path + ": " + error);
+            return nullptr;
+        }
+        WriteRaster(fs::path(Application::persistentDataPath()) / kRasterFolder / name, *texture);
+    }
+    texture->name = path;
     return texture;
 }
 

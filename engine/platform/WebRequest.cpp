@@ -59,6 +59,12 @@ std::string ErrorText(CURLcode code) {
     }
 }
 
+// Once per process, before the first handle (libcurl is loaded here, on first use).
+void InitCurl() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
 WebRequest::Result ResultKind(CURLcode code) {
     switch (code) {
         case CURLE_WRITE_ERROR:
@@ -166,6 +172,7 @@ WaitFor WebRequest::SendWebRequest() {
         Finish(Result::ConnectionError, "No engine is running");
         return WaitFor{*this};
     }
+    InitCurl();
     CURL* c = curl_easy_init();
     if (!c) {
         Finish(Result::ConnectionError, "Cannot create the request");
@@ -229,9 +236,7 @@ void WebRequest::Finish(Result result, std::string error) {
 // --- WebRequestManager ------------------------------------------------------------------
 
 WebRequestManager::WebRequestManager() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi_ = curl_multi_init();
+    // libcurl is set up with the first request: most runs never make one.
     self_ = std::make_shared<WebRequestManager*>(this);
     active_.reserve(8);
 }
@@ -249,6 +254,10 @@ WebRequestManager::~WebRequestManager() {
 }
 
 bool WebRequestManager::Add(WebRequest& r) {
+    if (!multi_) {
+        InitCurl();
+        multi_ = curl_multi_init();
+    }
     if (!multi_)
         return false;
     if (curl_multi_add_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(r.easy_)) != CURLM_OK)

@@ -103,6 +103,18 @@ std::string AndroidDeviceText(const DeviceFacts& facts) {
            CleanField(facts.locale) + "$" + CleanField(facts.country);
 }
 
+bool HasLightSensor(const std::filesystem::path& iioRoot) {
+    std::error_code ec;
+    for (const auto& device : std::filesystem::directory_iterator(iioRoot, ec)) {
+        std::error_code inner;
+        for (const auto& channel : std::filesystem::directory_iterator(device.path(), inner)) {
+            if (channel.path().filename().string().starts_with("in_illuminance"))
+                return true;
+        }
+    }
+    return false;
+}
+
 AndroidBridge::AndroidBridge(std::string receiverObject, DeviceFacts facts)
     : receiver_(std::move(receiverObject)), facts_(std::move(facts)) {}
 

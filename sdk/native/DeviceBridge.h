@@ -12,6 +12,7 @@
 // at the start of the next frame, on the main thread, as the phone's answer would.
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,10 @@ std::string CleanField(std::string_view field);
 
 // The Android-order text of the facts.
 std::string AndroidDeviceText(const DeviceFacts& facts);
+
+// Whether the machine has a light sensor (an industrial-I/O device with an illuminance
+// channel under `iioRoot`), as a phone's sensor service would report it.
+bool HasLightSensor(const std::filesystem::path& iioRoot = "/sys/bus/iio/devices");
 
 // The native class behind the game's Android bridge ("com.zorvi.qel2android.qel2android").
 class AndroidBridge {

@@ -93,16 +93,6 @@ bool ServiceSettings::IsAllowedAddress(const std::string& url) {
     return scheme == "http" && (host == "localhost" || host == "[::1]" || IsLoopbackIpv4(host));
 }
 
-std::string ServiceSettings::DefaultCdnConfig() const {
-    nlohmann::ordered_json config;
-    config["replace"] = nlohmann::ordered_json::array({storagePrefix});
-    config["main"] = cdnMain;
-    config["fallback"] = cdnFallback;
-    config["retry"] = 3;
-    config["timeout"] = 90;
-    return config.dump(4);
-}
-
 ServiceSettingsRead ServiceSettings::Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {

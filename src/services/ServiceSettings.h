@@ -31,10 +31,6 @@ struct ServiceSettings {
     // The build settings.
     ServiceSettings();
 
-    // The built-in "cdn_config" text for these addresses: a pretty-printed JSON object with
-    // "replace", "main", "fallback", "retry" (3) and "timeout" (90), in that order.
-    std::string DefaultCdnConfig() const;
-
     static ServiceSettingsRead Read(const std::string& path);
     static ServiceSettingsRead Parse(const std::string& text);
 

@@ -17,7 +17,7 @@
 #include "engine/core/NullPlatform.h"
 #include "levels/CdnConfig.h"
 #include "services/remoteconfig/FirebaseUtil.h"
-#include "tests/levels/TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
 
 // Runs frames of `engine` (with a short real pause each) until `done` or `seconds` of real
 // time have passed; false on the time running out.

@@ -18,7 +18,7 @@
 #include "levels/LocalConfigMgr.h"
 #include "levels/WaterAssetLoader.h"
 #include "services/remoteconfig/ConfigManager.h"
-#include "tests/levels/LevelSetFixture.h"
+#include "tests/support/LevelSetFixture.h"
 #include "tests/support/LogCapture.h"
 
 using ZorviFramework::FirebaseUtil;

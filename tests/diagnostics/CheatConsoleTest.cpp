@@ -20,6 +20,8 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIComponents.h"
+#include "services/native/PlatformUtil.h"
+#include "storage/PlayerGlobalData.h"
 
 namespace {
 
@@ -254,6 +256,24 @@ TEST_F(CheatConsoleTest, LogViewerKeepsTheNewestLinesFiltersAndCopiesWithoutToke
     EXPECT_EQ(engine::Clipboard::GetText(), "[I] flood 5249\n");
     engine::Object::DestroyImmediate(go);
     engine::Debug::Log("after the viewer");  // a destroyed viewer hears nothing more
+}
+
+// The console is set up once, and only in a debug build or for a cheat user; the player's
+// cheat switch brings it up in any build.
+TEST_F(CheatConsoleTest, InitializeFollowsTheBuildAndTheCheatSwitchAndRunsOnce) {
+    logtest::DataDir();  // the player's record lives in this test's own folder
+    PlayerGlobalData& player = PlayerGlobalData::Instance();
+    player.SetCheat(false);
+    cheat().Initialize();
+    EXPECT_EQ(cheat().isInit(), ZorviFramework::PlatformUtil::IsDebug());
+    player.SetCheat(true);
+    cheat().Initialize();
+    cheat().Initialize();
+    EXPECT_TRUE(cheat().isInit());
+    // The built-in tasks were registered once: "Info" holds its four tasks, not eight.
+    EXPECT_EQ(cheat().GetWindow("Main").GetCategoryContent("Info").size(), 4u);
+    EXPECT_EQ(cheat().GetWindow("Main").GetCategory(), (std::vector<std::string>{"Info", "AD"}));
+    player.SetCheat(false);
 }
 
 // The shipped templates the console is built from: the open button opens the window, the

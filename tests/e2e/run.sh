@@ -6,15 +6,23 @@
 #   # expect-no-log: TEXT            no log line contains TEXT
 #   # expect-outbox: FILE TEXT       a line of <data>/outbox/FILE contains TEXT
 #   # expect-no-outbox: FILE TEXT    no line of <data>/outbox/FILE contains TEXT
+#   # expect-log-order: TEXT         log lines containing these texts, in the order of these
+#                                    directives
+#   # expect-log-count: N TEXT       exactly N log lines contain TEXT
+#   # expect-log-count-before: N | MARKER | TEXT
+#                                    exactly N log lines up to the first one containing MARKER
+#                                    contain TEXT
 #   # args: FLAGS                    extra command-line flags for this script's run
 #   # restart-with: OTHER.txt        after this script, OTHER.txt runs on the same data folder
 #                                    (a second launch of the game), with its own checks;
 #                                    a script named this way does not run on its own.
 # A suite folder may hold a setup.sh, sourced (in the suite's own subshell) before its scripts
 # run: it may start what the suite needs, add flags for every script of the suite to the array
-# suite_args, define suite_finish (run after the scripts; failing fails the suite) and
-# suite_before_script (called with a script's path before its first launch; failing fails the
-# script) and stop what it started in an EXIT trap. BUILD_DIR is the build folder of TINTORA_BINARY.
+# suite_args, define suite_finish (run after the scripts; failing fails the suite) and stop what
+# it started in an EXIT trap, define suite_before_script SCRIPT (called before a script's first
+# launch; failing fails the script), script_setup SCRIPT (run before each launch of a script;
+# failing fails it) and script_finish SCRIPT DATA OUT ERR (run after each launch; failing fails
+# it). BUILD_DIR is the build folder of TINTORA_BINARY.
 #   tests/e2e/run.sh [TINTORA_BINARY] [SCREENSHOT_DIR] [SUITE...]
 # Screenshots go to SCREENSHOT_DIR/<suite>/<script> when a folder is given; every suite runs
 # unless some are named. Exit status 0 when every script held.
@@ -45,6 +53,9 @@ run_one() {
         read -r -a words <<<"$line"
         extra+=("${words[@]}")
     done < <(directive args "$script")
+    if declare -F script_setup >/dev/null; then
+        script_setup "$script" || { echo "FAIL $label: setup"; return 1; }
+    fi
     local args=(--headless --script "$script" --data-dir "$data"
         --screenshots "${shots:-$data/shots}/$suite/$label" "${suite_args[@]}" "${extra[@]}")
     if ! XDG_DATA_HOME="$data" "$bin" "${args[@]}" >"$out" 2>"$err"; then
@@ -68,6 +79,31 @@ run_one() {
         ! grep -qF -- "$text" "$data/outbox/$file" 2>/dev/null ||
             { echo "FAIL $label: a line of outbox/$file has \"$text\""; ok=1; }
     done < <(directive expect-no-outbox "$script")
+    local want got marker end at last=0 rest
+    while IFS= read -r rest; do
+        want="${rest%% *}"; text="${rest#* }"
+        got="$(grep -cF -- "$text" "$err")"
+        [[ "$got" == "$want" ]] || { echo "FAIL $label: $got log lines \"$text\", not $want"; ok=1; }
+    done < <(directive expect-log-count "$script")
+    while IFS= read -r rest; do
+        want="${rest%% | *}"; rest="${rest#* | }"
+        marker="${rest%% | *}"; text="${rest#* | }"
+        end="$(grep -nF -- "$marker" "$err" | head -n 1 | cut -d: -f1)"
+        if [[ -z "$end" ]]; then echo "FAIL $label: no log line \"$marker\""; ok=1; continue; fi
+        got="$(head -n "$end" "$err" | grep -cF -- "$text")"
+        [[ "$got" == "$want" ]] ||
+            { echo "FAIL $label: $got log lines \"$text\" up to \"$marker\", not $want"; ok=1; }
+    done < <(directive expect-log-count-before "$script")
+    while IFS= read -r text; do
+        at="$(grep -nF -- "$text" "$err" | awk -F: -v after="$last" '$1 > after {print $1; exit}')"
+        if [[ -z "$at" ]]; then
+            echo "FAIL $label: no log line \"$text\" after line $last"; ok=1; break
+        fi
+        last="$at"
+    done < <(directive expect-log-order "$script")
+    if declare -F script_finish >/dev/null; then
+        script_finish "$script" "$data" "$out" "$err" || { echo "FAIL $label: finish"; ok=1; }
+    fi
     return $ok
 }
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "TestEnvironment.h"
 #include "engine/resources/Resources.h"
 #include "levels/ColorData.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "LevelSetFixture.h"
 #include "levels/LocalConfigMgr.h"
 #include "levels/MapData.h"
 #include "levels/StageData.h"
+#include "tests/support/LevelSetFixture.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

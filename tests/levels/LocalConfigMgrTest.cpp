@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "LevelSetFixture.h"
 #include "levels/LocalConfigMgr.h"
 #include "services/analytics/Analytics.h"
 #include "storage/nrbf/NrbfWriter.h"
+#include "tests/support/LevelSetFixture.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -68,6 +72,24 @@ TEST(DeviceBridge, LocaleNamesGiveLanguageLocaleAndCountry) {
         EXPECT_EQ(facts.locale, c.locale) << c.in;
         EXPECT_EQ(facts.country, c.country) << c.in;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DeviceBridge, ALightSensorIsAnIioDeviceWithAnIlluminanceChannel) {
+    const auto root =
+        std::filesystem::temp_directory_path() / ("tintora-iio-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    EXPECT_FALSE(native::HasLightSensor(root)) << "no sensor folder at all";
+    std::filesystem::create_directories(root / "iio:device0");
+    std::ofstream(root / "iio:device0" / "in_accel_x_raw") << "1\n";
+    EXPECT_FALSE(native::HasLightSensor(root)) << "an accelerometer is no light sensor";
+    std::filesystem::create_directories(root / "iio:device1");
+    std::ofstream(root / "iio:device1" / "in_illuminance_raw") << "120\n";
+    EXPECT_TRUE(native::HasLightSensor(root));
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -133,32 +133,12 @@ TEST(ServiceSettingsRead, MissingOrBrokenFilesAreErrorsNamingTheFile) {
     EXPECT_EQ(good.settings->file, dir.str() + "/good.json");
 }
 
-TEST(ServiceSettingsCdnConfig, DefaultTextCarriesTheAddressesInTheirOrder) {
-    ServiceSettings s;
-    s.storagePrefix = "http://127.0.0.1:9/storage/v0/b/x/o/";
-    s.cdnMain = "http://127.0.0.1:9/cdn-main/";
-    s.cdnFallback = "http://127.0.0.1:9/cdn-fallback/";
-    const std::string text = s.DefaultCdnConfig();
-    const auto j = nlohmann::json::parse(text);
-    EXPECT_EQ(j["replace"], nlohmann::json::array({s.storagePrefix}));
-    EXPECT_EQ(j["main"], s.cdnMain);
-    EXPECT_EQ(j["fallback"], s.cdnFallback);
-    EXPECT_EQ(j["retry"], 3);
-    EXPECT_EQ(j["timeout"], 90);
-    const auto at = [&](const char* member) { return text.find(std::string("\"") + member); };
-    EXPECT_LT(at("replace"), at("main"));
-    EXPECT_LT(at("main"), at("fallback"));
-    EXPECT_LT(at("fallback"), at("retry"));
-    EXPECT_LT(at("retry"), at("timeout"));
-    EXPECT_NE(text.find('\n'), std::string::npos) << "pretty-printed";
-}
-
 TEST(ServiceSettingsWiring, TheBuiltInCdnConfigTakesTheSettingsAddresses) {
     const auto read = ServiceSettings::Parse(R"({
         "storage_prefix": "http://127.0.0.1:9/storage/v0/b/tintora-levels.appspot.com/o/",
         "cdn_main": "http://127.0.0.1:9/cdn-main/", "cdn_fallback": "http://[::1]:9/cdn-b/"})");
     ASSERT_TRUE(read.settings);
-    // As the launch does: the table for these settings prepares the CDN loader.
+    // The launch registers the CDN default through the table made for these settings.
     LaunchServices::Defaults(*read.settings).initCdnConfig();
     const auto config = nlohmann::json::parse(WaterAssetLoader::DefaultWaterCdnConfig());
     // Back to the build's hosts before anything can fail.

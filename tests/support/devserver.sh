@@ -10,7 +10,9 @@ devserver_start() {
     local build="$1"
     shift
     DEVSERVER_LOG="$(mktemp -t devserver.XXXXXX)"
-    "$build/tools/devserver/tintora-devserver" --port 0 "$@" >"$DEVSERVER_LOG" 2>&1 &
+    # Standard output carries the address line; its log lines go to a file of their own.
+    "$build/tools/devserver/tintora-devserver" --port 0 "$@" >"$DEVSERVER_LOG" \
+        2>"$DEVSERVER_LOG.err" &
     DEVSERVER_PID=$!
     DEVSERVER_URL=""
     local tries=0
@@ -24,7 +26,7 @@ devserver_start() {
     done
     if [ -z "$DEVSERVER_URL" ]; then
         echo "devserver_start: the server did not start:" >&2
-        cat "$DEVSERVER_LOG" >&2
+        cat "$DEVSERVER_LOG" "$DEVSERVER_LOG.err" >&2
         devserver_stop
         return 1
     fi
@@ -55,6 +57,6 @@ devserver_stop() {
         wait "$DEVSERVER_PID" 2>/dev/null || true
         DEVSERVER_PID=""
     fi
-    [ -n "${DEVSERVER_LOG:-}" ] && rm -f "$DEVSERVER_LOG"
+    [ -n "${DEVSERVER_LOG:-}" ] && rm -f "$DEVSERVER_LOG" "$DEVSERVER_LOG.err"
     DEVSERVER_LOG=""
 }

@@ -100,6 +100,13 @@ DevServer::DevServer(ServerOptions options)
     Http& http = *http_;
     ServerState& state = state_;
 
+    // Address reuse for a quick restart, but no port sharing: a second server on a taken port
+    // must fail, not split the requests with the first.
+    http.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+
     http.set_pre_routing_handler([&state](const httplib::Request& req, httplib::Response& res) {
         tlFault.reset();
         tlLogged = false;

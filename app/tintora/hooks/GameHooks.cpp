@@ -2,6 +2,7 @@
 
 #include "engine/script/ScriptRegistry.h"
 #include "hooks/CheatHooks.h"
+#include "hooks/CloudHooks.h"
 #include "hooks/LaunchHooks.h"
 #include "hooks/LevelSetHooks.h"
 #include "hooks/PlayerHooks.h"
@@ -38,6 +39,8 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     registry.AddState("launch", LaunchState);
     registry.AddState("services", ServicesState);
     registry.AddCommand("network", "network on|off", Network);
+    registry.AddCommand("push", "push [opened] [KEY=VALUE ...]", Push);
+    registry.AddCommand("wait_online", "wait_online S", WaitOnline);
 
     registry.AddBusyCheck("level downloads", LevelDownloadsBusy);
     registry.AddState("level_set", LevelSetState);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "hooks/CloudHooks.h"
 #include "levels/LocalConfigMgr.h"
 #include "services/SingletonSupport.h"
 #include "services/remoteconfig/FirebaseUtil.h"
@@ -29,6 +30,8 @@ Json LevelSetMember() {
 constexpr std::pair<const char*, Json (*)()> kServiceMembers[] = {
     {"remote_config", RemoteConfigMember},
     {"level_set", LevelSetMember},
+    {"cloud", CloudMember},
+    {"backend", BackendMember},
 };
 
 }  // namespace

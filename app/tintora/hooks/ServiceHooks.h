@@ -4,6 +4,7 @@
 //   "remote_config": "defaults" | "fetched" | "activated"
 //   "level_set": {"stamp": the working level map's "update_at" ("" before the level store
 //                 starts), "update_waiting": a downloaded stage waits for the next look-up}
+//   "cloud", "backend": see CloudHooks.h
 // To add a member: a function returning its JSON and one line in kServiceMembers
 // (ServiceHooks.cpp).
 

@@ -22,6 +22,7 @@
 #include "levels/LocalConfigMgr.h"
 #include "levels/WaterAssetLoader.h"
 #include "puzzle/PuzzleServices.h"
+#include "sdk/cloud/CloudOptions.h"
 #include "sdk/localization/LocalizationManager.h"
 #include "services/FBService.h"
 #include "services/backend/DeviceInfo.h"
@@ -67,7 +68,15 @@ LaunchServices LaunchServices::Defaults(const ServiceSettings& settings) {
     s.subscribeDynamicLink = [] { Share::SubscribeDynamicLink(); };
 
     s.initAssetLoader = [] { WaterAssetLoader::Init(); };
-    s.initFirebase = [](Callback cb) { FirebaseUtil::InitFirebase(std::move(cb)); };
+    s.initFirebase = [settings](Callback cb) {
+        // The online services' addresses reach the backend client and the cloud SDK first.
+        // Without a settings file this desktop build talks to no backend at all.
+        if (!settings.file.empty())
+            ZorviFramework::Ovra::OvraConfig::SetOvraUrl(settings.backendUrl);
+        cloud::Configure(
+            {settings.cloudDependencyStatus, settings.cloudUrl, settings.remoteConfigUrl});
+        FirebaseUtil::InitFirebase(std::move(cb));
+    };
 
     s.isInternetReachable = [] {
         return engine::Application::internetReachability() !=

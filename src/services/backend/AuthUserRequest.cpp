@@ -1,5 +1,6 @@
 #include "services/backend/AuthUserRequest.h"
 
+#include "diagnostics/Debuger.h"
 #include "services/backend/AccountStore.h"
 #include "services/backend/OvraConfig.h"
 #include "services/backend/ResponseData.h"
@@ -24,6 +25,8 @@ bool AuthUserRequest::RequestSuccessCallBack(const std::string& response) {
             throw AnswerError("the account has no uid or no token");
         }
         StoreRegistration(r);
+        Debuger::Log("【Ovra】", "registered as " + r.uid + (r.newUser ? " (new)" : "") +
+                                     "; mirror keys written for the push code");
     } catch (const AnswerError& e) {
         LogBadAnswer(e.what());
         return false;

@@ -1,5 +1,6 @@
 #include "services/backend/DeviceInfoUploadRequest.h"
 
+#include "diagnostics/Debuger.h"
 #include "services/backend/DeviceData.h"
 #include "services/backend/OvraConfig.h"
 
@@ -17,6 +18,7 @@ std::unique_ptr<engine::WebRequest> DeviceInfoUploadRequest::CreateRequest() {
 
 bool DeviceInfoUploadRequest::RequestSuccessCallBack(const std::string& response) {
     (void)response;
+    Debuger::Log("【Ovra】", "device record uploaded");
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <utility>
 
+#include "diagnostics/Debuger.h"
 #include "services/backend/DeviceReceiveOpenPushData.h"
 #include "services/backend/OvraConfig.h"
 
@@ -40,6 +41,8 @@ std::unique_ptr<engine::WebRequest> DeviceReceiveOpenRequest::CreateRequest() {
 
 bool DeviceReceiveOpenRequest::RequestSuccessCallBack(const std::string& response) {
     (void)response;
+    Debuger::Log("【Ovra】", "push " + EventTypeName(eventType_) + " reported, serverParams " +
+                                 serverParams_.value_or(cfg_SampleServerParams));
     return true;
 }
 

@@ -10,7 +10,6 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "sdk/net/ServiceAddress.h"
 #include "services/ZorviSettings.h"
-#include "services/backend/OvraBuildSettings.h"
 
 namespace ZorviFramework::Ovra {
 
@@ -26,8 +25,9 @@ std::int64_t ReadInt64(const char* key, std::int64_t fallback) {
                                                                                   : fallback;
 }
 
+// Empty until the start-up sets it from the settings: no requests are sent before that.
 std::string& BaseUrl() {
-    static std::string url = TINTORA_OVRA_URL;
+    static std::string url;
     return url;
 }
 
@@ -147,7 +147,7 @@ OvraConfig::ProcessValues& OvraConfig::Process() {
 
 void OvraConfig::ResetProcessForTests() {
     ProcessSlot().reset();
-    BaseUrl() = TINTORA_OVRA_URL;
+    BaseUrl().clear();
 }
 
 std::int64_t OvraConfig::Now() {

@@ -53,7 +53,8 @@ class OvraConfig {
     // Access-token lifetime in seconds, from the settings asset.
     static std::int32_t TOKEN_VALID_TIME();
     static constexpr std::int32_t FIREBASE_TOKEN_VALID_TIME = 3600;
-    // The backend's base address, ending with "/".
+    // The backend's base address, ending with "/"; empty (no backend: nothing is sent) until
+    // SetOvraUrl. The launch sets it from the settings file's "backend_url".
     static const std::string& OVRA_URL();
     static std::string OVRA_EVENT_URL();
     // Replaces the base address. Only "https://" addresses and "http://" addresses of a
@@ -95,7 +96,7 @@ class OvraConfig {
     };
     // Made from the application facts on first use; main thread only.
     static ProcessValues& Process();
-    // Rebuilds the process values and the base address from the build (tests).
+    // Rebuilds the process values and forgets the base address (tests).
     static void ResetProcessForTests();
 
     // "Now": Unix seconds, UTC.

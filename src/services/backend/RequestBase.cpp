@@ -79,6 +79,10 @@ void RequestBase::LogBadAnswer(const std::string& reason) const {
 }
 
 void RequestBase::Send() {
+    if (OvraConfig::OVRA_URL().empty()) {
+        GameLog::LogWarning("【Ovra】", RequestURL() + ": no backend address is set, not sent");
+        return;
+    }
     std::unique_ptr<engine::WebRequest> request = CreateRequest();
     if (!request) {
         return;

@@ -33,7 +33,8 @@ class RequestBase : public std::enable_shared_from_this<RequestBase> {
     // Handles the body of a successful answer; false (stores unchanged) when the body is not
     // the expected record.
     virtual bool RequestSuccessCallBack(const std::string& response) = 0;
-    // Builds and starts the request. The object must be owned by a std::shared_ptr.
+    // Builds and starts the request. The object must be owned by a std::shared_ptr. Without a
+    // backend address nothing is sent (one warning) and no callback runs.
     virtual void Send();
 
     RequestBase& SetRetryTimes(int times);

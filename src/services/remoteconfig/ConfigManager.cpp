@@ -5,6 +5,7 @@
 #include <random>
 
 #include "diagnostics/Debuger.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 #include "services/ad/ADService.h"
 #include "services/remoteconfig/FirebaseUtil.h"
@@ -121,16 +122,31 @@ bool ConfigManager::IsTrue(int value) {
     return draw(generator) < value;
 }
 
-// STANDIN: without the reachability check until the ad SDK stand-in exists.
+namespace {
+
+// The internet is reachable by any means (what GameDefine::IsNetworkAvail reads).
+bool IsNetworkAvail() {
+    return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
+}
+
+}  // namespace
+
+// An interstitial of this category, with no dismiss action, when the internet is reachable,
+// the ad SDK is initialised and the player's level is above the remote "iads_config" win count.
 void ConfigManager::ShowInsertAd(const std::string& category) {
     auto& ads = ZorviFramework::AD::ADService::Instance();
-    if (ads.IsInitialized() && PlayerGlobalData::Instance().Level() > Iads().win_count) {
+    if (IsNetworkAvail() && ads.IsInitialized() &&
+        PlayerGlobalData::Instance().Level() > Iads().win_count) {
         ads.ShowInterstitialAD(category, nullptr);
     }
 }
 
-// STANDIN: asks the ad service for its banner without the placement rule (reachability, an
-// initialised SDK, the level above Bads().win_count) until the ad SDK stand-in exists.
+// The banner when the internet is reachable, the ad SDK is initialised and the player's level
+// is above the remote "bads_config" win count.
 void ConfigManager::ShowBannerAd() {
-    ZorviFramework::AD::ADService::Instance().DisplayBanner();
+    auto& ads = ZorviFramework::AD::ADService::Instance();
+    if (IsNetworkAvail() && ads.IsInitialized() &&
+        PlayerGlobalData::Instance().Level() > Bads().win_count) {
+        ads.DisplayBanner();
+    }
 }

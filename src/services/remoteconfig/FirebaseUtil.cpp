@@ -1,14 +1,24 @@
 #include "services/remoteconfig/FirebaseUtil.h"
 
-#include "services/remoteconfig/ConfigManager.h"
-
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
-#include "diagnostics/StandInLog.h"
+#include "diagnostics/Debuger.h"
+#include "sdk/cloud/RemoteConfig.h"
+#include "services/remoteconfig/ConfigManager.h"
+#include "services/remoteconfig/FirebaseUtilState.h"
 
 namespace ZorviFramework {
+
+namespace firebase_detail {
+FirebaseState& State() {
+    static FirebaseState state;
+    return state;
+}
+}  // namespace firebase_detail
+
+using firebase_detail::State;
 
 namespace {
 
@@ -21,39 +31,22 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-// STANDIN: logs once that the cloud start-up is not available; the callback never runs.
-void FirebaseUtil::InitFirebase(std::function<void()> successCallBack) {
-    (void)successCallBack;
-    StandInLog::NotAvailable("FirebaseUtil.InitFirebase");
-}
-
-// STANDIN: logs once that remote configuration is not available; the callback never runs.
-void FirebaseUtil::InitRemoteConfig(std::function<void()> onSuccess) {
-    (void)onSuccess;
-    InitSetDefaultParams();
-    StandInLog::NotAvailable("FirebaseUtil.InitRemoteConfig");
-}
-
-FirebaseUtil::State& FirebaseUtil::GetState() {
-    static State state;
-    return state;
-}
-
 bool FirebaseUtil::IsFirebaseInitialized() {
-    return GetState().initialized;
+    return State().dependencyStatus == cloud::DependencyStatus::Available;
 }
 
-std::string FirebaseUtil::GetRemoteStringValue(const std::string& key) {
-    const State& state = GetState();
-    if (auto it = state.values.find(key); it != state.values.end()) {
-        return it->second;
-    }
-    auto it = state.defaults.find(key);
-    return it == state.defaults.end() ? std::string() : it->second;
+bool FirebaseUtil::IsDependencyChecked() {
+    return State().dependencyChecked;
 }
 
-void FirebaseUtil::InitSetDefaultParams() {
-    SetDefaults({
+cloud::DependencyStatus FirebaseUtil::DependencyStatus() {
+    return State().dependencyStatus;
+}
+
+// ---- remote configuration -------------------------------------------------------------------
+
+std::vector<std::pair<std::string, std::string>> FirebaseUtil::DefaultParams() {
+    return {
         {ConfigManager::IadsConfigKey, ConfigManager::IadsConfigValue},
         {ConfigManager::BadsConfigKey, ConfigManager::BadsConfigValue},
         {ConfigManager::AppRaterKey, ConfigManager::AppRaterValue},
@@ -61,21 +54,66 @@ void FirebaseUtil::InitSetDefaultParams() {
         {ConfigManager::IosReviewVersionKey,
          ConfigManager::IosReviewVersionValue ? "true" : "false"},
         {ConfigManager::GateLevelKey, std::to_string(ConfigManager::GateLevelValue)},
-    });
+    };
+}
+
+void FirebaseUtil::InitRemoteConfig(CallBack OnSuccess) {
+    State().onSuccessFunc = std::move(OnSuccess);
+    InitSetDefaultParams();
+    InitFetchDataAsync();
+}
+
+void FirebaseUtil::InitSetDefaultParams() {
+    std::map<std::string, std::string> defaults;
+    for (auto& [key, value] : DefaultParams())
+        defaults[key] = value;
+    cloud::RemoteConfig::DefaultInstance().SetDefaultsAsync(defaults);
 }
 
 void FirebaseUtil::SetDefaults(const std::map<std::string, std::string>& defaults) {
-    for (const auto& [key, value] : defaults) {
-        GetState().defaults[key] = value;
-    }
+    cloud::RemoteConfig::DefaultInstance().SetDefaultsAsync(defaults);
+}
+
+void FirebaseUtil::InitFetchDataAsync() {
+    auto& config = cloud::RemoteConfig::DefaultInstance();
+    config.FetchAsync(std::chrono::hours(cfg_CacheHours), [](const cloud::TaskResult& fetch) {
+        auto& config = cloud::RemoteConfig::DefaultInstance();
+        if (fetch.IsCanceled || fetch.IsFaulted) {
+            Debuger::LogError("Fetch canceled or Fetch encountered an error");
+            if (!fetch.error.empty())
+                Debuger::LogWarning("【RemoteConfig】", fetch.error);
+            return;
+        }
+        if (config.lastFetchStatus() != cloud::LastFetchStatus::Success) {
+            Debuger::LogError("LastFetchStatus is not Success");
+            return;
+        }
+        Debuger::Log("【RemoteConfig】", "fetched, activating");
+        config.ActivateAsync([](const cloud::TaskResult& activate) {
+            if (activate.IsCanceled || activate.IsFaulted) {
+                Debuger::LogError("Fetch ActivateAsync canceled or Fetch encountered an error");
+                return;
+            }
+            Debuger::Log("Fetch ActivateAsync Success");
+            State().isFetchRemoteConfigSuccess = true;
+            if (auto callback = std::move(State().onSuccessFunc)) {
+                State().onSuccessFunc = nullptr;
+                callback();
+            }
+        });
+    });
+}
+
+bool FirebaseUtil::IsFetchRemoteConfigSuccess() {
+    return State().isFetchRemoteConfigSuccess;
 }
 
 std::string FirebaseUtil::RemoteConfigState() {
-    return GetState().values.empty() ? "defaults" : "activated";
+    return cloud::RemoteConfig::DefaultInstance().StateName();
 }
 
-void FirebaseUtil::ResetForTests() {
-    GetState() = State{};
+std::string FirebaseUtil::GetRemoteStringValue(const std::string& key) {
+    return cloud::RemoteConfig::DefaultInstance().GetValue(key).value_or(std::string());
 }
 
 bool FirebaseUtil::GetRemoteBooleanValue(const std::string& key) {
@@ -121,16 +159,26 @@ double FirebaseUtil::GetRemoteDoubleValue(const std::string& key) {
     return value;
 }
 
+// ---- tests ----------------------------------------------------------------------------------
+
 void FirebaseUtil::SetInitialized(bool initialized) {
-    GetState().initialized = initialized;
+    State().dependencyStatus = initialized ? cloud::DependencyStatus::Available
+                                           : cloud::DependencyStatus::UnavailableOther;
 }
 
 void FirebaseUtil::SetActivatedValue(const std::string& key, const std::string& value) {
-    GetState().values[key] = value;
+    cloud::RemoteConfig::DefaultInstance().SetActivatedForTests(key, value);
 }
 
 void FirebaseUtil::ClearActivatedValues() {
-    GetState().values.clear();
+    cloud::RemoteConfig::DefaultInstance().ClearValuesForTests();
+}
+
+void FirebaseUtil::ResetForTests() {
+    State() = firebase_detail::FirebaseState{};
+    cloud::RemoteConfig::DefaultInstance().ResetForTests();
+    cloud::CloudMessaging::ResetForTests();
+    cloud::CloudAuth::ReloadForTests();
 }
 
 }  // namespace ZorviFramework

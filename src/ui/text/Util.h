@@ -23,6 +23,10 @@ class Util {
         return text;
     }
 
+    // The device counts as a simulator when it has no light sensor (no caller in the game;
+    // defined beside the native bridges).
+    static bool GetIsSimulator();
+
     // The text a freshly instantiated screen shows for a "#" + key placeholder: always empty
     // (pages set their captions when they reset their language).
     template <class... A>

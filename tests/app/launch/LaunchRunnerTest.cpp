@@ -96,31 +96,23 @@ class LaunchRunner : public ::testing::Test {
 TEST_F(LaunchRunner, TheLaunchLogsItsStepsInOrderBeforeAnyOnlineStep) {
     const Session run = Tintora("--system-language English", "frames 2\nstate\n");
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<std::string> expected = {"Inst",
-                                               "Debuger.EnableLog",
-                                               "Application.targetFrameRate",
-                                               "Screen.sleepTimeout",
-                                               "GameLog.InitGameLog",
-                                               "CheatController.InitCheatLogReporter",
-                                               "FBService.StartService",
-                                               "PageMgr.ShowPage<BackgroundView>",
-                                               "InitGameLanguage English",
-                                               "SoundMgr.Init",
-                                               "PlayerGlobalData.InitUserData",
-                                               "LocalConfigMgr.InitConfig",
-                                               "PageMgr.ShowPage<GameView>",
-                                               "TableMgr.DoLoadTables",
-                                               "SoundMgr.DoLoadMusic",
-                                               "CheatController.Initialize",
-                                               "Share.OnDynamicLink",
-                                               "WaterAssetLoader.Init",
-                                               "FirebaseUtil.InitFirebase"};
+    const std::vector<std::string> expected = {
+        "Inst", "Debuger.EnableLog", "Application.targetFrameRate", "Screen.sleepTimeout",
+        "GameLog.InitGameLog", "CheatController.InitCheatLogReporter", "FBService.StartService",
+        "PageMgr.ShowPage<BackgroundView>", "InitGameLanguage English", "SoundMgr.Init",
+        "PlayerGlobalData.InitUserData", "LocalConfigMgr.InitConfig", "PageMgr.ShowPage<GameView>",
+        "TableMgr.DoLoadTables", "SoundMgr.DoLoadMusic", "CheatController.Initialize",
+        "Share.OnDynamicLink", "WaterAssetLoader.Init", "FirebaseUtil.InitFirebase",
+        // the dependency check answered "available"
+        // on the next frame; the frame after it:
+        "WaterAssetLoader.InitCDNConfig", "FirebaseUtil.InitRemoteConfig"};
     EXPECT_EQ(LaunchLines(run.err), expected);
     ASSERT_EQ(run.states.size(), 1u);
     const nlohmann::json& state = run.states[0];
     EXPECT_EQ(state["launch"]["scene"], "Launch");
     EXPECT_EQ(state["launch"]["steps"], nlohmann::json(expected));
-    // The cloud is not available yet: the online start-up waits, the game is playable.
+    // Without a settings file there is no remote-configuration source: nothing is activated,
+    // the game is playable.
     EXPECT_EQ(state["launch"]["checkCallbackState"], 0);
     EXPECT_EQ(state["launch"]["remoteConfigActived"], 0);
     EXPECT_EQ(state["level"], 1);

@@ -261,6 +261,15 @@ TEST_F(Runner, AnUnusableDataFolderOrUnreadableShippedLevelsStopTheStartWithTwo)
     fs::remove(noMap / "data" / "mapdata.json");
     const fs::path badMap = CopyOfResources("bad-map");
     std::ofstream(badMap / "data" / "mapdata.json") << R"({"stages": [)";
+    // Objects nested 100,000 deep: refused before a tree is built, like any invalid file.
+    const fs::path deepMap = CopyOfResources("deep-map");
+    {
+        std::ofstream out(deepMap / "data" / "mapdata.json", std::ios::trunc);
+        for (int i = 0; i < 100000; ++i) {
+            out << R"({"a":)";
+        }
+        out << "1" << std::string(100000, '}');
+    }
     const fs::path noStage = CopyOfResources("no-stage");
     fs::remove(noStage / "data" / "stages" / "stage_003.json");
     // A stage "url" that climbs out of the resources, to a good stage file there.
@@ -290,6 +299,8 @@ TEST_F(Runner, AnUnusableDataFolderOrUnreadableShippedLevelsStopTheStartWithTwo)
          "the shipped level map \"data/mapdata\" cannot be read"},
         {"shipped level map not JSON", "--resources " + badMap.string(),
          "the shipped level map is not a level map"},
+        {"shipped level map nested 100,000 deep", "--resources " + deepMap.string(),
+         "the shipped level map is not a level map: not valid JSON"},
         {"a shipped stage missing", "--resources " + noStage.string(),
          "the shipped stage \"stage_003\""},
         {"a stage url that leaves the resources", "--resources " + climbing.string(),

@@ -3,8 +3,9 @@
 # reset and the script's admin requests are made:
 #   # admin: METHOD PATH JSON   e.g. POST admin/faults {"prefix": "/cdn-main/", "mode": "drop"};
 #                               @descriptor@ in JSON stands for the published set's descriptor
-# After the scripts, the server's request log must hold no download token. Sourced by
-# tests/e2e/run.sh (BUILD_DIR is set).
+# A script may also name fault rules ("# fault: JSON"), posted before each of its launches. After each script no token the backend handed out may be in the game's
+# output or outbox; after the scripts, the server's request log must hold no download token.
+# Sourced by tests/e2e/run.sh (BUILD_DIR is set).
 online_work="$(mktemp -d -t tintora-online.XXXXXX)"
 
 . "$e2e/../support/devserver.sh"
@@ -27,6 +28,39 @@ suite_before_script() {
         body="${body//@descriptor@/$(cat "$online_work/levels/descriptor.json")}"
         devserver_admin "$method" "$path" "$body" >/dev/null || return 1
     done < <(directive admin "$1")
+}
+
+# (suite_before_script has reset the server: faults of an earlier script are gone.)
+script_setup() {
+    local rule
+    while IFS= read -r rule; do
+        devserver_admin POST admin/faults "$rule" >/dev/null || { echo "bad fault $rule"; return 1; }
+    done < <(sed -n 's/^# fault: //p' "$1")
+}
+
+# The tokens the backend handed out to the game, kept in its preference store.
+online_stored_tokens() {
+    python3 - "$1/prefs.sqlite" <<'PY'
+import sqlite3, sys
+try:
+    db = sqlite3.connect(sys.argv[1])
+    for (v,) in db.execute("SELECT value FROM prefs WHERE key IN "
+                           "('OVRA_TOKEN','OVRA_FIREBASE_TOKEN','OVRA_PUSH_TOKEN')"):
+        if v:
+            print(v)
+except Exception:
+    pass
+PY
+}
+
+script_finish() {
+    local data="$2" out="$3" err="$4" token
+    for token in $(online_stored_tokens "$data"); do
+        if grep -rqF -- "$token" "$out" "$err" "$data/outbox" 2>/dev/null; then
+            echo "a backend token reached the game's output or outbox"
+            return 1
+        fi
+    done
 }
 
 # No token the published set carries may show in the request log.

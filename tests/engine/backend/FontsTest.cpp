@@ -43,6 +43,24 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptCase{"Hangul", U'한'}, ScriptCase{"Chinese", U'颜'}),
     [](const auto& info) { return std::string(info.param.script); });
 
+// The faces the game names are found without fontconfig; the files must be the ones fontconfig
+// itself would choose, or text would look different on a machine where the paths serve.
+TEST(Fonts, KnownFacesAreTheFilesFontconfigChooses) {
+    auto& lib = engine::FontLibrary::Instance();
+    struct Case {
+        const char* family;
+        bool bold;
+    };
+    for (const Case c :
+         {Case{"DejaVu Sans", false}, Case{"DejaVu Sans", true}, Case{"Droid Sans Fallback", false},
+          Case{"NanumGothic", false}, Case{"NanumGothic", true}, Case{"Noto Sans CJK JP", true}}) {
+        SCOPED_TRACE(std::string(c.family) + (c.bold ? " bold" : ""));
+        const auto known = lib.FindFontFile(c.family, c.bold);
+        ASSERT_TRUE(known.has_value());
+        EXPECT_EQ(known, lib.FindFontFileThroughFontconfig(c.family, c.bold));
+    }
+}
+
 TEST(Fonts, FamiliesAreFoundByNameAndMissingOnesLogOnce) {
     enginetest::LogCapture log;
     auto& lib = engine::FontLibrary::Instance();

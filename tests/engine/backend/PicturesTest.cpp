@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "engine/backend/ImageLoader.h"
 #include "engine/backend/SpriteLoader.h"
+#include "engine/platform/Application.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Texture2D.h"
 #include "tests/support/EngineTestSupport.h"
@@ -24,10 +27,76 @@ class Pictures : public ::testing::Test {
         std::random_device rd;
         dir = fs::temp_directory_path() / ("tintora-pictures-" + std::to_string(rd()));
         fs::create_directories(dir / "Sprites");
+        engine::ApplicationConfig config;
+        config.dataDir = (dir / "data").string();
+        engine::Application::Configure(config);
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        engine::Application::Configure({});
+        fs::remove_all(dir);
+    }
+    // The rasters kept in the data folder.
+    std::vector<fs::path> Rasters() const {
+        std::vector<fs::path> files;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir / "data" / "cache" / "sprites", ec)) {
+            files.push_back(e.path());
+        }
+        return files;
+    }
     fs::path dir;
 };
+
+std::string TwoSquares(const char* left, const char* right) {
+    return std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20">)") +
+           R"(<rect x="0" y="0" width="20" height="20" fill=")" + left + R"("/>)" +
+           R"(<rect x="20" y="0" width="20" height="20" fill=")" + right + R"("/></svg>)";
+}
+
+// An SVG is rasterised once and its raster kept in the data folder; a later run (here: the
+// loader forgetting the file) takes the kept raster, and a changed drawing is rasterised anew.
+TEST_F(Pictures, SvgRastersAreKeptPerDrawingAndUsedAgain) {
+    auto& loader = engine::ImageLoader::Instance();
+    const fs::path svg = dir / "Sprites" / "Kept.svg";
+    std::ofstream(svg) << TwoSquares("#FF0000", "#0000FF");
+    const auto first = loader.Load(svg.string());
+    ASSERT_TRUE(first);
+    ASSERT_EQ(Rasters().size(), 1u);
+
+    // Prove the second load reads the kept raster: mark a pixel in it.
+    const fs::path raster = Rasters().front();
+    {
+        std::fstream f(raster, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(12);  // after the header: pixel (0, 0)
+        const char green[4] = {0, char(255), 0, char(255)};
+        f.write(green, 4);
+    }
+    loader.Forget(svg.string());
+    const auto again = loader.Load(svg.string());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->width(), 40);
+    EXPECT_EQ(again->GetPixel(0, 0), (engine::Rgba{0, 255, 0, 255})) << "the kept raster";
+    EXPECT_EQ(again->GetPixel(35, 10), (engine::Rgba{0, 0, 255, 255}));
+
+    // A changed drawing gets a raster of its own.
+    std::ofstream(svg, std::ios::trunc) << TwoSquares("#00FF00", "#FFFFFF");
+    loader.Forget(svg.string());
+    const auto changed = loader.Load(svg.string());
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->GetPixel(35, 10), (engine::Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(Rasters().size(), 2u);
+
+    // A kept raster of the wrong length is not used: the drawing is rasterised again.
+    for (const fs::path& r : Rasters()) {
+        fs::resize_file(r, 20);
+    }
+    loader.Forget(svg.string());
+    const auto rebuilt = loader.Load(svg.string());
+    ASSERT_TRUE(rebuilt);
+    EXPECT_EQ(rebuilt->GetPixel(5, 10), (engine::Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(rebuilt->GetPixel(35, 10), (engine::Rgba{255, 255, 255, 255}));
+    loader.Forget(svg.string());
+}
 
 TEST_F(Pictures, SvgDecodesAtItsSizeWithItsColours) {
     const fs::path svg = dir / "Sprites" / "Dot.svg";

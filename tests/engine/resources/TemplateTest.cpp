@@ -2,6 +2,11 @@
 // Awake, and building with defaults (and a named error) on bad input.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
@@ -248,6 +253,37 @@ TEST_F(TemplateTest, ObjectsNestedTooDeepAreSkippedWithALogLine) {
     EXPECT_EQ(log.Count(LogType::Error, {"Template \"Tower\"", "nest deeper"}), 1);
     Object::Destroy(go);
     Frames(1);
+}
+
+// The inputs the template fuzzer keeps (fuzz/corpus/templates: shipped templates, deep and wide
+// shapes): each one is built, or refused with an error line; none brings the engine down.
+TEST_F(TemplateTest, EveryTemplateFuzzInputIsBuiltOrRefusedWithAReason) {
+    ComponentRegistry::Register<Chunk>("Probe");
+    const auto corpus = std::filesystem::path(TINTORA_SOURCE_DIR) / "fuzz" / "corpus" / "templates";
+    int built = 0;
+    int inputs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        ++inputs;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        Resources::UnloadUnusedAssets();
+        dir.Write("Input.prefab.json", text);
+        LogCapture log;
+        const TemplatePtr tpl = Resources::LoadTemplate("Input");
+        if (!tpl) {
+            EXPECT_GE(log.errors(), 1);
+            continue;
+        }
+        if (GameObject* go = Instantiate(tpl)) {
+            ++built;
+            Object::Destroy(go);
+        }
+        Frames(1);
+    }
+    EXPECT_GT(inputs, 0);
+    EXPECT_GT(built, 0) << "the shipped templates in the corpus build";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/platform/Application.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
 #include "services/backend/OvraConfig.h"
@@ -25,6 +26,10 @@ class BackendFixture : public enginetest::EngineTest {
   protected:
     BackendFixture() : server_(std::make_unique<testsupport::DevServerProcess>()) {
         engine::Resources::SetRoot(TINTORA_RESOURCES_DIR);
+        previousConfig_ = engine::Application::config();
+        engine::ApplicationConfig config = previousConfig_;
+        config.dataDir = data.str();
+        engine::Application::Configure(config);
         engine::PlayerPrefs::Open((data.path() / "prefs.sqlite").string());
         ZorviFramework::Ovra::OvraConfig::ResetProcessForTests();
         if (server_->Running())
@@ -34,6 +39,7 @@ class BackendFixture : public enginetest::EngineTest {
         eng.reset();
         engine::PlayerPrefs::Close();
         ZorviFramework::Ovra::OvraConfig::ResetProcessForTests();
+        engine::Application::Configure(previousConfig_);
     }
     void SetUp() override { ASSERT_TRUE(server_->Running()) << server_->Error(); }
 
@@ -82,6 +88,7 @@ class BackendFixture : public enginetest::EngineTest {
     }
 
     enginetest::TempDir data;
+    engine::ApplicationConfig previousConfig_;
     std::unique_ptr<testsupport::DevServerProcess> server_;
 };
 

@@ -181,7 +181,8 @@ TEST_F(BackendRequestsTest, RenewalsSendTheAccountAndStoreTheNewTokens) {
     EXPECT_FALSE(OvraConfig::OVRA_FIREBASE_TOKEN().empty());
     EXPECT_NEAR(OvraConfig::OVRA_FIREBASE_TOKEN_TIME(), OvraConfig::Now(), 5);
 
-    // The old access token is no longer good: a request built with it is refused (401).
+    // The token before the last renewal still passes; the one before that is refused (401).
+    EXPECT_EQ(SendAndRun(std::make_shared<RefreshTokenRequest>(), 5).success, 1);
     const std::string current = OvraConfig::OVRA_TOKEN();
     OvraConfig::OVRA_TOKEN(oldToken);
     auto stale = std::make_shared<BindingInfoRequest>();

@@ -10,6 +10,7 @@
 #include "diagnostics/Debuger.h"
 #include "engine/platform/Application.h"
 #include "services/backend/OvraConfig.h"
+#include "services/native/AndroidStatusBar.h"
 #include "services/native/Qel2Android.h"
 #include "services/native/Qel2IOS.h"
 #include "services/native/iOSUtil.h"
@@ -150,6 +151,41 @@ TEST(iOSUtilTest, ExplanationsAreAppendedToExistingFilesOnly) {
     EXPECT_EQ(content.str(), "\"CFBundleName\"=\"Tintora\";\nNSUserTrackingUsageDescription=\"" +
                                  texts.at("en") + "\";");
     EXPECT_FALSE(std::filesystem::exists(project.path() / "Localization/fr.lproj"));
+}
+
+}  // namespace
+
+namespace {
+
+using ZorviFramework::AndroidStatusBar;
+
+TEST(AndroidStatusBarTest, EachStateStandsForItsPlatformFlags) {
+    struct Case {
+        AndroidStatusBar::States state;
+        bool dimmed;
+        std::int32_t ui;
+        std::int32_t window;
+    };
+    const Case cases[] = {
+        {AndroidStatusBar::States::Visible, false, 0,
+         AndroidStatusBar::FLAG_FORCE_NOT_FULLSCREEN |
+             AndroidStatusBar::FLAG_DRAWS_SYSTEM_BAR_BACKGROUNDS},
+        {AndroidStatusBar::States::VisibleOverContent, true, 1 | 1024 | 256,
+         AndroidStatusBar::FLAG_FORCE_NOT_FULLSCREEN |
+             AndroidStatusBar::FLAG_DRAWS_SYSTEM_BAR_BACKGROUNDS},
+        {AndroidStatusBar::States::TranslucentOverContent, false, 1024 | 256, 0x800 | 0x04000000},
+        {AndroidStatusBar::States::Hidden, false, 4 | 256, 0x400},
+    };
+    EXPECT_EQ(AndroidStatusBar::statusBarColor(), 0xFF000000u);
+    for (const Case& c : cases) {
+        AndroidStatusBar::SetStatusBarState(c.state);
+        AndroidStatusBar::SetDimmed(c.dimmed);
+        EXPECT_EQ(AndroidStatusBar::SystemUiVisibility(), c.ui) << static_cast<int>(c.state);
+        EXPECT_EQ(AndroidStatusBar::WindowFlags(), c.window) << static_cast<int>(c.state);
+        EXPECT_EQ(AndroidStatusBar::WindowFlags() & AndroidStatusBar::WindowFlagsToClear(), 0);
+    }
+    AndroidStatusBar::SetStatusBarState(AndroidStatusBar::States::Unknown);
+    AndroidStatusBar::SetDimmed(false);
 }
 
 }  // namespace

@@ -261,6 +261,16 @@ TEST_F(DevServerTest, RemoteConfigIsSetThroughAdminKeptAcrossRestartsAndReset) {
     EXPECT_EQ(Json(client->Get("/admin/requests")).size(), 1u);
 }
 
+TEST(DevServerCommandLine, ATakenPortIsNotShared) {
+    DevServerProcess first;
+    ASSERT_TRUE(first.Running()) << first.Error();
+    DevServerProcess::Options options;
+    options.extra = {"--port", std::to_string(first.Port())};
+    DevServerProcess second(options);
+    EXPECT_FALSE(second.Running());
+    EXPECT_EQ(first.Stop(), 0);
+}
+
 TEST(DevServerCommandLine, BadArgumentsOrAMissingLevelsFolderNeverStart) {
     for (const std::vector<std::string>& extra : {std::vector<std::string>{"--port", "70000"},
                                                   {"--bogus", "1"},

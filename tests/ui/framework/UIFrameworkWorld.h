@@ -29,46 +29,14 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIInputSystem.h"
 #include "engine/ui/UIRenderSystem.h"
+#include "tests/support/LogCapture.h"
 #include "ui/components/UIFrameworkComponents.h"
 #include "ui/framework/PageMgr.h"
 
 namespace uifw {
 
 // Every engine log line while it lives.
-class LogLines {
-  public:
-    LogLines() {
-        id_ = engine::Debug::AddListener([this](engine::LogType type, std::string_view text) {
-            std::lock_guard lock(mutex_);
-            lines_.push_back({type, std::string(text)});
-        });
-    }
-    ~LogLines() { engine::Debug::RemoveListener(id_); }
-    LogLines(const LogLines&) = delete;
-    LogLines& operator=(const LogLines&) = delete;
-
-    // Lines of `type` containing `part`.
-    int Count(engine::LogType type, std::string_view part) const {
-        std::lock_guard lock(mutex_);
-        int n = 0;
-        for (const auto& [t, text] : lines_) {
-            n += t == type && text.find(part) != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
-    int Errors(std::string_view part) const { return Count(engine::LogType::Error, part); }
-    int Warnings(std::string_view part) const { return Count(engine::LogType::Warning, part); }
-    int Infos(std::string_view part) const { return Count(engine::LogType::Log, part); }
-    void Clear() {
-        std::lock_guard lock(mutex_);
-        lines_.clear();
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<std::pair<engine::LogType, std::string>> lines_;
-    int id_ = 0;
-};
+using LogLines = ::LogCapture;
 
 class UIFrameworkWorld : public ::testing::Test {
   public:

@@ -47,6 +47,7 @@
 #include "services/share/NativeShare.h"
 #include "storage/PlayerGlobalData.h"
 #include "storage/StorageTool.h"
+#include "tests/support/LogCapture.h"
 #include "ui/components/UIFrameworkComponents.h"
 #include "ui/framework/PageMgr.h"
 #include "ui/framework/UIRoot.h"
@@ -57,54 +58,7 @@ namespace pagestest {
 namespace fs = std::filesystem;
 
 // Every engine log line while it lives.
-class LogLines {
-  public:
-    LogLines() {
-        id_ = engine::Debug::AddListener([this](engine::LogType type, std::string_view text) {
-            std::lock_guard lock(mutex_);
-            lines_.push_back({type, std::string(text)});
-        });
-    }
-    ~LogLines() { engine::Debug::RemoveListener(id_); }
-    LogLines(const LogLines&) = delete;
-    LogLines& operator=(const LogLines&) = delete;
-
-    int Count(std::string_view part, std::optional<engine::LogType> type = std::nullopt) const {
-        std::lock_guard lock(mutex_);
-        int n = 0;
-        for (const auto& [t, text] : lines_) {
-            if (type && t != *type)
-                continue;
-            n += text.find(part) != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
-    int Errors() const {
-        std::lock_guard lock(mutex_);
-        int n = 0;
-        for (const auto& line : lines_)
-            n += line.first == engine::LogType::Error ? 1 : 0;
-        return n;
-    }
-    std::string ErrorText() const {
-        std::lock_guard lock(mutex_);
-        std::string out;
-        for (const auto& [t, text] : lines_) {
-            if (t == engine::LogType::Error)
-                out += text + "\n";
-        }
-        return out;
-    }
-    void Clear() {
-        std::lock_guard lock(mutex_);
-        lines_.clear();
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<std::pair<engine::LogType, std::string>> lines_;
-    int id_ = 0;
-};
+using LogLines = ::LogCapture;
 
 // One line of JSON per entry of an outbox file.
 inline std::vector<nlohmann::json> ReadJsonLines(const fs::path& file) {

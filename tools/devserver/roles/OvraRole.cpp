@@ -37,7 +37,7 @@ class OvraBackend {
         db.Execute(
             "CREATE TABLE IF NOT EXISTS ovra_accounts (uid_int INTEGER PRIMARY KEY AUTOINCREMENT, "
             "uid TEXT UNIQUE NOT NULL, login TEXT UNIQUE NOT NULL, token TEXT NOT NULL, "
-            "created_at INTEGER NOT NULL)");
+            "previous_token TEXT, created_at INTEGER NOT NULL)");
         db.Execute(
             "CREATE TABLE IF NOT EXISTS ovra_bindings (uid TEXT NOT NULL, provider TEXT NOT NULL, "
             "PRIMARY KEY (uid, provider))");
@@ -77,11 +77,12 @@ class OvraBackend {
 };
 
 std::optional<Account> OvraBackend::FindBy(const char* column, const std::string& value) {
-    const auto rows =
-        state_.Db().Query(std::string("SELECT uid, uid_int, token, created_at FROM ovra_accounts "
-                                      "WHERE ") +
-                              column + " = ?",
-                          {value});
+    // An access token is taken until the renewal after the one that replaced it, so requests
+    // sent beside a renewal still pass.
+    const std::string where = std::string(column) == "token" ? "token = ?1 OR previous_token = ?1"
+                                                             : std::string(column) + " = ?1";
+    const auto rows = state_.Db().Query(
+        "SELECT uid, uid_int, token, created_at FROM ovra_accounts WHERE " + where, {value});
     if (rows.empty())
         return std::nullopt;
     return Account{rows[0][0], std::stoll(rows[0][1]), rows[0][2], std::stoll(rows[0][3])};
@@ -238,8 +239,9 @@ void OvraBackend::Register(httplib::Server& http) {
     Post(http, "auth/api/v1/renewals/token", Auth::Account,
          [this](const auto&, auto& res, const nlohmann::json&, const Account* a) {
              const std::string token = Identity::RandomHex(24);
-             state_.Db().Execute("UPDATE ovra_accounts SET token = ? WHERE uid = ?",
-                                 {token, a->uid});
+             state_.Db().Execute(
+                 "UPDATE ovra_accounts SET previous_token = token, token = ? WHERE uid = ?",
+                 {token, a->uid});
              SendJson(res, 200, {{"data", {{"uid", a->uid}, {"token", token}}}});
          });
     Post(http, "auth/api/v1/renewals/firebase", Auth::Account,

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "TestEnvironment.h"
 #include "engine/resources/Resources.h"
 #include "levels/LocalConfigMgr.h"
 #include "storage/StorageTool.h"
+#include "tests/support/TestEnvironment.h"
 
 struct StagePlan {
     std::string id;

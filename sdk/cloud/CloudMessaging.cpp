@@ -1,0 +1,83 @@
+#include "sdk/cloud/CloudMessaging.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <vector>
+
+#include "sdk/cloud/CloudOptions.h"
+#include "sdk/cloud/MainThread.h"
+
+namespace cloud {
+
+namespace {
+
+struct Handlers {
+    std::vector<CloudMessaging::TokenHandler> token;
+    std::vector<CloudMessaging::MessageHandler> message;
+};
+
+Handlers& State() {
+    static Handlers handlers;
+    return handlers;
+}
+
+std::string NewToken() {
+    std::random_device device;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string token;
+    for (int i = 0; i < 64; ++i)
+        token.push_back(kHex[device() & 15]);
+    return token;
+}
+
+// The device's registration token, issued on first use and kept.
+std::string RegistrationToken() {
+    const std::filesystem::path file = DataFolder() / "messaging.json";
+    {
+        std::ifstream in(file);
+        const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        if (j.is_object() && j.contains("token") && j["token"].is_string() &&
+            j["token"].get<std::string>().size() == 64)
+            return j["token"].get<std::string>();
+    }
+    const std::string token = NewToken();
+    std::ofstream out(file, std::ios::trunc);
+    out << nlohmann::json{{"token", token}}.dump() << '\n';
+    return token;
+}
+
+}  // namespace
+
+void CloudMessaging::AddTokenReceived(TokenHandler handler) {
+    if (!handler)
+        return;
+    main_thread::Bind();
+    State().token.push_back(handler);
+    main_thread::Post([handler, token = RegistrationToken()] { handler({token}); });
+}
+
+void CloudMessaging::AddMessageReceived(MessageHandler handler) {
+    if (handler)
+        State().message.push_back(std::move(handler));
+}
+
+void CloudMessaging::DeliverMessage(FirebaseMessage message) {
+    main_thread::Bind();
+    main_thread::Post([message = std::move(message)] {
+        // A copy: a handler may subscribe another one while it runs.
+        const auto handlers = State().message;
+        for (const auto& handler : handlers)
+            handler({message});
+    });
+}
+
+bool CloudMessaging::HasMessageHandlers() {
+    return !State().message.empty();
+}
+
+void CloudMessaging::ResetForTests() {
+    State() = Handlers{};
+}
+
+}  // namespace cloud
