@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "services/backend/RequestBase.h"
+#include "services/backend/SignInRequest.h"
 
 namespace ZorviFramework::Ovra {
 
-class AppleAuthUserRequest : public RequestBase {
+class AppleAuthUserRequest : public SignInRequest {
   public:
     static constexpr const char* cfg_Path = "auth/api/v1/tokens/provider/apple";
 
@@ -15,7 +15,6 @@ class AppleAuthUserRequest : public RequestBase {
 
     std::string RequestURL() const override;
     std::unique_ptr<engine::WebRequest> CreateRequest() override;
-    bool RequestSuccessCallBack(const std::string& response) override;
 
   private:
     std::string appleToken_;

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "services/backend/RequestBase.h"
+#include "services/backend/BindRequest.h"
 
 namespace ZorviFramework::Ovra {
 
-class AppleBindRequest : public RequestBase {
+class AppleBindRequest : public BindRequest {
   public:
     static constexpr const char* cfg_Path = "auth/api/v1/bindings/provider/apple";
 
@@ -15,7 +15,6 @@ class AppleBindRequest : public RequestBase {
 
     std::string RequestURL() const override;
     std::unique_ptr<engine::WebRequest> CreateRequest() override;
-    bool RequestSuccessCallBack(const std::string& response) override;
 
   private:
     std::string appleToken_;

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "services/backend/RequestBase.h"
+#include "services/backend/BindRequest.h"
 
 namespace ZorviFramework::Ovra {
 
-class FBGamingBindRequest : public RequestBase {
+class FBGamingBindRequest : public BindRequest {
   public:
     static constexpr const char* cfg_Path = "auth/api/v1/bindings/provider/facebook-gaming";
 
@@ -15,7 +15,6 @@ class FBGamingBindRequest : public RequestBase {
 
     std::string RequestURL() const override;
     std::unique_ptr<engine::WebRequest> CreateRequest() override;
-    bool RequestSuccessCallBack(const std::string& response) override;
 
   private:
     std::string accessToken_;

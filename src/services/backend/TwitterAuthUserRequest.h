@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "services/backend/RequestBase.h"
+#include "services/backend/SignInRequest.h"
 
 namespace ZorviFramework::Ovra {
 
-class TwitterAuthUserRequest : public RequestBase {
+class TwitterAuthUserRequest : public SignInRequest {
   public:
     static constexpr const char* cfg_Path = "auth/api/v1/tokens/provider/twitter";
 
@@ -15,7 +15,6 @@ class TwitterAuthUserRequest : public RequestBase {
 
     std::string RequestURL() const override;
     std::unique_ptr<engine::WebRequest> CreateRequest() override;
-    bool RequestSuccessCallBack(const std::string& response) override;
 
   private:
     std::string token_;

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "services/backend/BackendJson.h"
 #include "services/backend/OvraConfig.h"
 
 namespace ZorviFramework::Ovra {
@@ -19,16 +18,6 @@ std::unique_ptr<engine::WebRequest> TwitterBindRequest::CreateRequest() {
     j[OvraConfig::POST_Param_Token] = token_;
     j[OvraConfig::POST_Param_TokenSecret] = tokenSecret_;
     return PostJson(&j, Headers::Account);
-}
-
-bool TwitterBindRequest::RequestSuccessCallBack(const std::string& response) {
-    try {
-        (void)backend_json::ParseObject(response);
-    } catch (const AnswerError& e) {
-        LogBadAnswer(e.what());
-        return false;
-    }
-    return true;
 }
 
 }  // namespace ZorviFramework::Ovra

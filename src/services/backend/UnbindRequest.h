@@ -4,11 +4,11 @@
 #include <string>
 #include "services/backend/ProviderType.h"
 
-#include "services/backend/RequestBase.h"
+#include "services/backend/BindRequest.h"
 
 namespace ZorviFramework::Ovra {
 
-class UnbindRequest : public RequestBase {
+class UnbindRequest : public BindRequest {
   public:
     static constexpr const char* cfg_Path = "auth/api/v1/bindings/provider/unbind";
 
@@ -16,7 +16,6 @@ class UnbindRequest : public RequestBase {
 
     std::string RequestURL() const override;
     std::unique_ptr<engine::WebRequest> CreateRequest() override;
-    bool RequestSuccessCallBack(const std::string& response) override;
 
   private:
     ProviderType providerType_;

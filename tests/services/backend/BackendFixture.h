@@ -1,7 +1,9 @@
 #pragma once
 // A fixed-step engine, a fresh preference store and the development server on a free port
-// with the backend pointed at it. Frames advance game time by 1/60 s each and pause a little
-// in real time, so HTTP answers arrive while the game's 5-second waits pass quickly.
+// with the backend pointed at it. Frames advance game time by 1/60 s each; after each frame the
+// fixture waits (in real time, a few seconds at most) until the requests in flight have their
+// answers, so an answer always lands within one frame however loaded the machine is, and the
+// game's 5-second waits pass quickly.
 
 #include <httplib.h>
 
@@ -14,6 +16,7 @@
 
 #include "engine/platform/Application.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/WebRequestManager.h"
 #include "engine/resources/Resources.h"
 #include "services/backend/OvraConfig.h"
 #include "tests/support/DevServerProcess.h"
@@ -48,8 +51,7 @@ class BackendFixture : public enginetest::EngineTest {
         for (int i = 0; i < limit; ++i) {
             if (done())
                 return true;
-            eng->Tick();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            Frame();
         }
         return done();
     }
@@ -57,8 +59,17 @@ class BackendFixture : public enginetest::EngineTest {
     void RunSeconds(double seconds) {
         const int frames = static_cast<int>(seconds / kDt + 0.5);
         for (int i = 0; i < frames; ++i) {
-            eng->Tick();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            Frame();
+        }
+    }
+    // One frame, then the answers of the requests it left in flight.
+    void Frame() {
+        eng->Tick();
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        engine::WebRequestManager& web = eng->webRequests();
+        while (web.activeCount() > 0 && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            web.Update();
         }
     }
 
