@@ -1,5 +1,7 @@
 #include "sdk/cloud/CloudMessaging.h"
 
+#include "engine/core/JsonText.h"
+
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -47,7 +49,7 @@ std::string RegistrationToken() {
     engine::WriteQueue::Flush();
     {
         std::ifstream in(file);
-        const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        const nlohmann::json j = engine::ParseJson(in);
         if (j.is_object() && j.contains("token") && j["token"].is_string() &&
             j["token"].get<std::string>().size() == 64)
             return known[file] = j["token"].get<std::string>();
