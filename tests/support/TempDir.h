@@ -1,10 +1,13 @@
-// A unique temporary folder, removed with its contents when the object goes.
+// A unique temporary folder, removed with its contents when the object goes (after the
+// writes still on the write queue, which may target it, have landed).
 #pragma once
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "engine/platform/WriteQueue.h"
 
 namespace enginetest {
 
@@ -17,6 +20,7 @@ class TempDir {
             path_ = p;
     }
     ~TempDir() {
+        engine::WriteQueue::Flush();
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }

@@ -15,6 +15,7 @@
 #include "diagnostics/Debuger.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
+#include "engine/platform/WriteQueue.h"
 #include "engine/resources/Resources.h"
 #include "sdk/attribution/AttributionSdk.h"
 #include "sdk/cloud/AnalyticsSdk.h"
@@ -61,6 +62,7 @@ class AnalyticsRouting : public ::testing::Test {
         cloud::Crashlytics::SetCrashlyticsCollectionEnabled(false);
         Analytics::OverrideDebugBuild(std::nullopt);
         Analytics::ClearSentEvents();
+        engine::WriteQueue::Flush();  // the crash log's last lines land before the folder goes
         std::error_code ec;
         fs::remove_all(dataDir, ec);
     }
@@ -68,6 +70,7 @@ class AnalyticsRouting : public ::testing::Test {
     // The lines of one outbox whose "kind" is `kind`.
     std::vector<Json> Lines(const std::string& service, const std::string& kind) const {
         std::vector<Json> lines;
+        engine::WriteQueue::Flush();  // the crash log's lines are written on the queue
         std::ifstream in(dataDir / "outbox" / (service + ".jsonl"));
         for (std::string line; std::getline(in, line);) {
             Json j = Json::parse(line);
