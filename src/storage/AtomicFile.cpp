@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -78,7 +79,7 @@ int WriteAll(int fd, std::string_view bytes) {
 }
 
 // Temporary files a batch keeps open at most; beyond, the older ones are flushed and closed.
-constexpr std::size_t kBatchOpenFiles = 64;
+constexpr std::size_t kBatchOpenFiles = 32;
 
 }  // namespace
 
@@ -148,26 +149,43 @@ void AtomicFile::Batch::Add(const std::string& path, std::string_view bytes) {
         Throw("cannot write", path, error);
     }
     // The disk starts on this file now, while the next ones are written: the flush in Commit
-    // then mostly finds the work done, and one journal commit carries many files.
+    // then mostly finds the work done.
     ::sync_file_range(p.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 void AtomicFile::Batch::FlushOpen() {
+    // The flushes run side by side, one thread per file: the disk then merges them into a few
+    // cache flushes and journal commits instead of one each.
+    std::vector<Pending*> open;
     for (Pending& p : pending_) {
-        if (p.fd < 0) {
-            continue;
+        if (p.fd >= 0) {
+            open.push_back(&p);
         }
-        const int fd = p.fd;
-        p.fd = -1;
+    }
+    std::vector<int> errors(open.size(), 0);
+    {
+        std::vector<std::jthread> flushes;
+        flushes.reserve(open.size());
+        for (std::size_t i = 0; i < open.size(); ++i) {
+            flushes.emplace_back([fd = open[i]->fd, &error = errors[i]] {
+                error = ::fdatasync(fd) != 0 ? errno : 0;
+            });
+        }
+    }
+    int firstError = 0;
+    const std::string* failed = nullptr;
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        const int closed = ::close(open[i]->fd) != 0 ? errno : 0;
+        open[i]->fd = -1;
         --open_;
-        if (::fdatasync(fd) != 0) {
-            const int error = errno;
-            ::close(fd);
-            Throw("cannot flush", p.path, error);
+        const int error = errors[i] != 0 ? errors[i] : closed;
+        if (error != 0 && failed == nullptr) {
+            firstError = error;
+            failed = &open[i]->path;
         }
-        if (::close(fd) != 0) {
-            Throw("cannot close", p.path, errno);
-        }
+    }
+    if (failed != nullptr) {
+        Throw("cannot flush", *failed, firstError);
     }
 }
 

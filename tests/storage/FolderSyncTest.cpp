@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -169,13 +170,21 @@ TEST_F(FolderSync, ABatchFlushesEveryFileBeforeAnyRenameAndEachFolderOnceAfterTh
                 << "left behind: " << entry.path();
         }
     }
-    ASSERT_EQ(data.size(), files.size()) << "each file is flushed once";
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        SCOPED_TRACE(data[i].file);
-        EXPECT_TRUE(data[i].file.starts_with(files[i].first.string() + ".tmp-"))
-            << "the temporary file is flushed, before it takes the name";
-        EXPECT_EQ(data[i].watchedContent, "old one") << "a name changed before every flush";
-        EXPECT_EQ(data[i].folderFlushesBefore, 0u);
+    // The flushes run side by side: in any order, each temporary file once.
+    EXPECT_EQ(data.size(), files.size());
+    for (const auto& [file, bytes] : files) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(std::count_if(data.begin(), data.end(),
+                                [&](const DataFlush& d) {
+                                    return d.file.starts_with(file.string() + ".tmp-");
+                                }),
+                  1)
+            << "the temporary file is flushed once, before it takes the name";
+    }
+    for (const DataFlush& d : data) {
+        SCOPED_TRACE(d.file);
+        EXPECT_EQ(d.watchedContent, "old one") << "a name changed before every flush";
+        EXPECT_EQ(d.folderFlushesBefore, 0u);
     }
     ASSERT_EQ(flushes.size(), 2u) << "one flush for each folder";
     EXPECT_EQ(flushes[0].folder, a.string());
