@@ -20,13 +20,13 @@ class AtomicFile {
     // The prefix every temporary file of `path` starts with (for tests and tools).
     static std::string TemporaryPrefix(const std::string& path);
 
-    // Replaces several files with the same guarantee as Replace for each, but one flush of
-    // the disk for them all instead of one per file: Add writes a new content to its
-    // temporary file; Commit flushes every temporary file (side by side, so that the disk merges
-    // the flushes), then renames each over its target
-    // (in the order added) and flushes each folder once. No name ever points at content that
-    // is not on the disk. A batch destroyed before Commit, or a Commit that throws, leaves no
-    // temporary file; the targets renamed before a failure keep their new content.
+    // Replaces several files with the same guarantee as Replace for each, but one round of
+    // disk flushes for them all instead of one per file: Add writes a new content to its
+    // temporary file; Commit flushes every temporary file (side by side, so that the disk
+    // merges the flushes), then renames each over its target (in the order added) and flushes
+    // each folder once. No name ever points at content that is not on the disk. A batch
+    // destroyed before Commit, or a Commit that throws, leaves no temporary file; the targets
+    // renamed before a failure keep their new content.
     class Batch {
       public:
         Batch() = default;
