@@ -154,6 +154,11 @@ void BM_LevelSetUpdate(benchmark::State& state) {
             ConfigManager::LevelsConfigKey,
             nlohmann::json{{"update_at", stamp}, {"url", published.mapUrl}}.dump());
 
+        // The game has been running for a while when a win starts an update.
+        Frames warmUp;
+        for (int i = 0; i < 30; ++i) {
+            Frame(*engine, warmUp);
+        }
         const auto start = Clock::now();
         store->CheckIsNeedUpdate();
         int frames = 0;
@@ -192,6 +197,9 @@ void BM_LevelSetUpdate(benchmark::State& state) {
     state.counters["longest_frame_cpu_ms"] = Frames::Max(updating.cpu);
     state.counters["idle_frame_cpu_ms"] = Frames::Max(idle.cpu);
     state.counters["p99_frame_ms"] = Frames::P99(updating.wall);
+    // Which frame the longest one was (counted over the runs; 0 = the first of the first run).
+    state.counters["longest_frame_at"] = static_cast<double>(
+        std::max_element(updating.wall.begin(), updating.wall.end()) - updating.wall.begin());
     state.counters["p99_idle_frame_ms"] = Frames::P99(idle.wall);
     state.counters["curl_s"] = curl;
     ZorviFramework::FirebaseUtil::SetInitialized(false);

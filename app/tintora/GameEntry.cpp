@@ -10,6 +10,8 @@
 #include "hooks/GameHooks.h"
 #include "hooks/PuzzleHost.h"
 #include "puzzle/GameManager.h"
+#include "sdk/cloud/DynamicLinks.h"
+#include "services/ad/ADService.h"
 
 std::optional<ServiceSettings> ReadServiceSettings(const RunnerOptions& options) {
     if (options.settings.empty()) {
@@ -39,10 +41,14 @@ bool StartGame(engine::Engine& engine, engine::ScriptRegistry& registry,
         return true;
     }
     LaunchServices::Install(LaunchServices::Defaults(settings));
+    ZorviFramework::AD::ADService::ConfigureNetwork(settings.ads);
     // Registered first, so that the runner hears every publication.
     RegisterGameHooks(registry);
     if (!GameStartup::LoadFirstScene()) {
         return false;
+    }
+    if (!options.deepLink.empty()) {
+        cloud::DynamicLinks::Instance().Receive(options.deepLink);
     }
     if (options.autoplay > 0) {
         GameManager* manager = PuzzleHost::FindManager();

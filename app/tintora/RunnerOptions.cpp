@@ -64,6 +64,7 @@ Flags:
   --settings FILE          the online services' settings (JSON: backend_url, remote_config_url,
                            cloud_url, storage_prefix, cdn_main, cdn_fallback, cloud, ads);
                            a missing or broken file exits with 2
+  --deep-link URL          a deep link arrives at start (as the link that opened the app)
   --test-scene             show the engine test scene instead of the game
   --help                   print this text and exit
 
@@ -122,7 +123,8 @@ ParsedOptions ParseRunnerOptions(const std::vector<std::string>& args) {
         } else if (flag == "--help" || flag == "-h") {
             o.help = true;
         } else if (flag == "--script" || flag == "--data-dir" || flag == "--resources" ||
-                   flag == "--system-language" || flag == "--screenshots" || flag == "--settings") {
+                   flag == "--system-language" || flag == "--screenshots" || flag == "--settings" ||
+                   flag == "--deep-link") {
             if (!value(v) || v.empty()) {
                 return fail(flag + " needs a value");
             }
@@ -138,6 +140,8 @@ ParsedOptions ParseRunnerOptions(const std::vector<std::string>& args) {
                 o.screenshots = v;
             if (flag == "--settings")
                 o.settings = v;
+            if (flag == "--deep-link")
+                o.deepLink = v;
         } else if (flag == "--frames") {
             if (!value(v) || !ParseInt(v, o.frames) || o.frames < 0) {
                 return fail("--frames needs a whole number of frames (0 or more)");

@@ -17,6 +17,7 @@ struct RunnerOptions {
     std::string screenshots;                // "" = screenshots off
     int autoplay = 0;                       // levels to play by their stored solutions
     std::string settings;                   // settings file for the stand-ins
+    std::string deepLink;                   // a deep link that arrives at start
     bool testScene = false;                 // show the engine test scene instead of the game
     bool help = false;
 };

@@ -7,6 +7,9 @@
 // copied, compared or written out again. Our deepest file nests 16 levels.
 
 #include <cstddef>
+#include <istream>
+#include <iterator>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +30,13 @@ BasicJson ParseJson(std::string_view text) {
         return BasicJson(BasicJson::value_t::discarded);
     }
     return BasicJson::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+}
+
+// The same for a whole stream (a file being read).
+template <class BasicJson = nlohmann::json>
+BasicJson ParseJson(std::istream& in) {
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ParseJson<BasicJson>(text);
 }
 
 }  // namespace engine

@@ -266,6 +266,9 @@ NetworkReachability Application::internetReachability() {
     std::lock_guard lock(s.mutex);
     if (s.config.offline)
         return NetworkReachability::NotReachable;
+    if (s.config.reachable)
+        return *s.config.reachable ? NetworkReachability::ReachableViaLocalAreaNetwork
+                                   : NetworkReachability::NotReachable;
     auto now = std::chrono::steady_clock::now();
     // Asked every frame by the game: look at the interfaces at most once a second.
     if (!s.reachabilityKnown || now - s.reachabilityAt > std::chrono::seconds(1)) {

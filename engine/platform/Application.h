@@ -85,6 +85,9 @@ struct ApplicationConfig {
     std::string temporaryCacheDir;  // empty: see above
     std::string systemLanguage;     // a SystemLanguage name; empty: from the locale
     bool offline = false;
+    // Set: the internet reachability every read answers (local network when true), without
+    // looking at the machine's interfaces; `offline` still wins.
+    std::optional<bool> reachable;
     std::string identifier = "com.zorvi.tintora";
     std::string version = "1.0.0";
     std::string productName = "Tintora";

@@ -88,6 +88,11 @@ const char* curl_easy_strerror(CURLcode code) {
     return f != nullptr ? f(code) : "libcurl is not available";
 }
 
+curl_version_info_data* curl_version_info(CURLversion version) {
+    static auto* f = Get<decltype(curl_version_info)>("curl_version_info");
+    return f != nullptr ? f(version) : nullptr;
+}
+
 char* curl_easy_escape(CURL* curl, const char* text, int length) {
     static auto* f = Get<decltype(curl_easy_escape)>("curl_easy_escape");
     return f != nullptr ? f(curl, text, length) : nullptr;

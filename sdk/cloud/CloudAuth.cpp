@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/platform/WebRequest.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "sdk/cloud/CloudOptions.h"
@@ -48,7 +49,7 @@ void Load() {
     std::ifstream in(UserFile());
     if (!in)
         return;
-    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    const nlohmann::json j = engine::ParseJson(in);
     if (j.is_object() && j.contains("userId") && j["userId"].is_string() &&
         PlainId(j["userId"].get<std::string>()))
         s.user = CloudUser{j["userId"].get<std::string>()};
@@ -89,7 +90,7 @@ engine::Routine SignIn(std::string url, std::string body,
         result.error =
             "sign-in failed (" + std::to_string(request->responseCode()) + "): " + request->error();
     } else {
-        const nlohmann::json j = nlohmann::json::parse(request->text(), nullptr, false);
+        const nlohmann::json j = engine::ParseJson(request->text());
         const auto id = j.is_object() ? j.find("userId") : j.end();
         if (!j.is_object() || id == j.end() || !id->is_string() ||
             !PlainId(id->get<std::string>())) {

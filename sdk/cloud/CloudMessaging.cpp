@@ -1,5 +1,7 @@
 #include "sdk/cloud/CloudMessaging.h"
 
+#include "engine/core/JsonText.h"
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -36,7 +38,7 @@ std::string RegistrationToken() {
     const std::filesystem::path file = DataFolder() / "messaging.json";
     {
         std::ifstream in(file);
-        const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        const nlohmann::json j = engine::ParseJson(in);
         if (j.is_object() && j.contains("token") && j["token"].is_string() &&
             j["token"].get<std::string>().size() == 64)
             return j["token"].get<std::string>();

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "engine/core/JsonText.h"
 #include "engine/platform/Debug.h"
 #include "sdk/cloud/CloudOptions.h"
 #include "sdk/cloud/MainThread.h"
@@ -82,7 +83,7 @@ std::optional<nlohmann::json> Read(sqlite3* db, const std::string& collection,
         return std::nullopt;
     if (rc != SQLITE_ROW)
         throw std::runtime_error(s.error());
-    nlohmann::json j = nlohmann::json::parse(s.Text(0), nullptr, false);
+    nlohmann::json j = engine::ParseJson(s.Text(0));
     return j.is_object() ? j : nlohmann::json::object();
 }
 
@@ -245,7 +246,7 @@ void Firestore::GetCollection(const std::string& collection,
             DocumentSnapshot d;
             d.Exists = true;
             d.Id = s.Text(0);
-            d.Data = nlohmann::json::parse(s.Text(1), nullptr, false);
+            d.Data = engine::ParseJson(s.Text(1));
             if (!d.Data.is_object())
                 d.Data = nlohmann::json::object();
             snapshot.Documents.push_back(std::move(d));

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/platform/WebRequest.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "sdk/cloud/CloudOptions.h"
@@ -52,7 +53,7 @@ std::optional<std::map<std::string, std::string>> ParseRemoteDocument(const std:
                 std::to_string(RemoteConfig::cfg_MaxDocumentBytes) + " bytes";
         return std::nullopt;
     }
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json j = engine::ParseJson(text);
     if (!j.is_object()) {
         error = "the document is not a JSON object";
         return std::nullopt;
@@ -79,7 +80,7 @@ void RemoteConfig::Load() {
     std::ifstream in(KeptFile());
     if (!in)
         return;
-    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    const nlohmann::json j = engine::ParseJson(in);
     if (!j.is_object())
         return;
     if (j.contains("fetched")) {

@@ -50,27 +50,34 @@ void CDNLoader::Init() {
     _loadList.reserve(10);
 }
 
+namespace {
+
+std::shared_ptr<LoadTask> MakeTask(const std::string& url, LoadType type,
+                                   std::function<void(const std::string&)> onFail,
+                                   std::function<void(float)> onProgress) {
+    auto task = std::make_shared<LoadTask>();
+    task->url = url;
+    task->type = type;
+    task->onFail = std::move(onFail);
+    task->onProgress = std::move(onProgress);
+    return task;
+}
+
+}  // namespace
+
 void CDNLoader::LoadText(const std::string& url, std::function<void(const std::string&)> onComplete,
                          std::function<void(const std::string&)> onFail,
                          std::function<void(float)> onProgress) {
-    auto task = std::make_shared<LoadTask>();
-    task->url = url;
-    task->type = LoadType::Text;
+    auto task = MakeTask(url, LoadType::Text, std::move(onFail), std::move(onProgress));
     task->onGetString = std::move(onComplete);
-    task->onFail = std::move(onFail);
-    task->onProgress = std::move(onProgress);
     AddTask(std::move(task));
 }
 
 void CDNLoader::LoadFile(const std::string& url, std::function<void(const std::string&)> onComplete,
                          std::function<void(const std::string&)> onFail,
                          std::function<void(float)> onProgress) {
-    auto task = std::make_shared<LoadTask>();
-    task->url = url;
-    task->type = LoadType::Bytes;
+    auto task = MakeTask(url, LoadType::Bytes, std::move(onFail), std::move(onProgress));
     task->onGetBytes = std::move(onComplete);
-    task->onFail = std::move(onFail);
-    task->onProgress = std::move(onProgress);
     AddTask(std::move(task));
 }
 
@@ -78,12 +85,8 @@ void CDNLoader::LoadTexture2D(const std::string& url,
                               std::function<void(std::shared_ptr<engine::Texture2D>)> onComplete,
                               std::function<void(const std::string&)> onFail,
                               std::function<void(float)> onProgress) {
-    auto task = std::make_shared<LoadTask>();
-    task->url = url;
-    task->type = LoadType::Texture2D;
+    auto task = MakeTask(url, LoadType::Texture2D, std::move(onFail), std::move(onProgress));
     task->onGetTexture = std::move(onComplete);
-    task->onFail = std::move(onFail);
-    task->onProgress = std::move(onProgress);
     AddTask(std::move(task));
 }
 

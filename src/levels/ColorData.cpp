@@ -105,26 +105,40 @@ std::optional<ColorData> ColorData::Parse(std::string_view text, std::string* er
     return JsonReader::ParseRecord<ColorData>(text, error);
 }
 
+ColorData ColorData::BuiltIn() {
+    ColorData palette;
+    palette.colorList = {
+        {0.0000f, 0.0000f, 0.0000f, 0.0000f}, {0.8275f, 0.2510f, 0.0000f, 1.0000f},
+        {0.9451f, 0.6118f, 0.0196f, 1.0000f}, {1.0000f, 0.9882f, 0.2627f, 1.0000f},
+        {0.7490f, 0.9098f, 0.6392f, 1.0000f}, {0.0588f, 0.5608f, 0.4000f, 1.0000f},
+        {0.2667f, 0.8706f, 0.9569f, 1.0000f}, {0.5020f, 0.5961f, 1.0000f, 1.0000f},
+        {0.4745f, 0.2902f, 1.0000f, 1.0000f}, {0.7725f, 0.4627f, 0.6431f, 1.0000f},
+        {0.9216f, 0.9843f, 0.9490f, 1.0000f}, {0.4549f, 0.2235f, 0.1490f, 1.0000f},
+        {0.6941f, 0.7098f, 0.6588f, 1.0000f},
+    };
+    return palette;
+}
+
 ColorData ColorData::Load() {
     std::optional<nlohmann::json> json = engine::Resources::LoadSettingsJson(ResourcePath);
     if (!json) {
         Debuger::LogError("【ColorData】", std::string("the palette \"") + ResourcePath +
-                                               "\" is missing; every colour shows as clear");
-        return {};
+                                               "\" is missing; the built-in palette is used");
+        return BuiltIn();
     }
     try {
         ColorData palette = FromJson(JsonReader::Json(*json));
         if (const std::optional<std::string> problem = palette.Validate()) {
             Debuger::LogError("【ColorData】", std::string("the palette \"") + ResourcePath +
                                                    "\" cannot colour a level: " + *problem +
-                                                   "; every colour shows as clear");
-            return {};
+                                                   "; the built-in palette is used");
+            return BuiltIn();
         }
         return palette;
     } catch (const JsonReadError& e) {
         Debuger::LogError("【ColorData】", std::string("the palette \"") + ResourcePath +
                                                "\" cannot be read: " + e.message() +
-                                               "; every colour shows as clear");
-        return {};
+                                               "; the built-in palette is used");
+        return BuiltIn();
     }
 }

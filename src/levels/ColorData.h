@@ -32,7 +32,10 @@ class ColorData {
     std::optional<std::string> Validate() const;
 
     // Loads the asset through the engine's resources. A missing or unreadable asset, or one
-    // that fails Validate, logs an error and gives an empty palette, in which every id shows
-    // as clear.
+    // that fails Validate, logs an error and gives the built-in palette, so levels stay
+    // playable (with every id clear, every tube would read as one colour and each level
+    // would be won at once).
     static ColorData Load();
+    // The game's own palette, as shipped: the empty slot and twelve liquid colours.
+    static ColorData BuiltIn();
 };

@@ -4,11 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,23 +20,13 @@
 #include "diagnostics/Debuger.h"
 #include "engine/core/GameObject.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/UnusedPort.h"
 
 using Tools::HttpTool;
 
 namespace {
 
-// A port on 127.0.0.1 that nothing listens on (bound, then released).
-int ClosedPort() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    close(s);
-    return ntohs(a.sin_port);
-}
+using testsupport::UnusedPort;
 
 struct Heard {
     std::vector<std::string> successes;
@@ -146,7 +133,7 @@ TEST_F(HttpToolTest, WorkerFailuresReachOnFailOnceOnTheMainThread) {
         const char* message;
     };
     const Case cases[] = {
-        {"a closed port", "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/", "connect"},
+        {"a closed port", "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/", "connect"},
         {"an error status", Echo("?status=503"), "(503)"},
         {"a scheme that is not HTTP", "file:///etc/passwd", "Unsupported protocol"},
     };
@@ -245,7 +232,7 @@ TEST_F(HttpToolTest, AnUntrustedCertificateIsAFailure) {
         "-addext subjectAltName=IP:127.0.0.1 -keyout " +
         key + " -out " + cert + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(make.c_str()), 0);
-    const int port = ClosedPort();
+    const int port = UnusedPort();
     const pid_t pid = fork();
     if (pid == 0) {
         const int devnull = ::open("/dev/null", O_WRONLY);

@@ -113,7 +113,7 @@ TEST_F(PaletteAsset, TheGameWideAccessorReadsThePaletteAsset) {
     EXPECT_EQ(ConfigManager::GetColor(-1), kEmpty);
 }
 
-TEST_F(PaletteAsset, AMissingOrUnreadablePaletteShowsEveryIdAsClearAndSaysSo) {
+TEST_F(PaletteAsset, AMissingOrUnusablePaletteFallsBackToTheBuiltInOneAndSaysSo) {
     for (const char* text :
          {static_cast<const char*>(nullptr), "{\"colorList\":[[1,\"x\",0]]}", "not json",
           "{\"colorList\":[]}", "{}", "{\"colorList\":[[0,0,0,0]]}"}) {
@@ -123,8 +123,27 @@ TEST_F(PaletteAsset, AMissingOrUnreadablePaletteShowsEveryIdAsClearAndSaysSo) {
         }
         LogCapture log;
         ConfigManager::ReloadColorData();
-        EXPECT_EQ(ConfigManager::GetColor(1), engine::Color::clear()) << (text ? text : "missing");
+        // Levels stay playable: the colours still differ (an all-clear palette wins every
+        // level at once).
+        EXPECT_EQ(ConfigManager::GetColor(1), ColorData::BuiltIn().colorList[1])
+            << (text ? text : "missing");
+        EXPECT_NE(ConfigManager::GetColor(1), ConfigManager::GetColor(2));
         EXPECT_GE(log.Count(engine::LogType::Error), 1u) << (text ? text : "missing");
+    }
+}
+
+TEST(ShippedPalette, IsTheBuiltInOne) {
+    engine::Resources::SetRoot(TINTORA_RESOURCES_DIR);
+    ConfigManager::ReloadColorData();
+    const ColorData& shipped = ConfigManager::ColorData();
+    const ColorData builtIn = ColorData::BuiltIn();
+    EXPECT_FALSE(builtIn.Validate().has_value());
+    ASSERT_EQ(shipped.colorList.size(), builtIn.colorList.size());
+    for (std::size_t i = 0; i < shipped.colorList.size(); ++i) {
+        EXPECT_NEAR(shipped.colorList[i].r, builtIn.colorList[i].r, 1e-3f) << i;
+        EXPECT_NEAR(shipped.colorList[i].g, builtIn.colorList[i].g, 1e-3f) << i;
+        EXPECT_NEAR(shipped.colorList[i].b, builtIn.colorList[i].b, 1e-3f) << i;
+        EXPECT_NEAR(shipped.colorList[i].a, builtIn.colorList[i].a, 1e-3f) << i;
     }
 }
 

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "levels/LocalConfigMgr.h"
+#include "sdk/cloud/Crashlytics.h"
 #include "services/analytics/Analytics.h"
+#include "services/remoteconfig/FirebaseUtil.h"
 #include "storage/nrbf/NrbfWriter.h"
 #include "tests/support/LevelSetFixture.h"
 #include "tests/support/LogCapture.h"
@@ -26,6 +28,20 @@ class LevelStore : public LevelSetFixture {
     std::string Look(LocalConfigMgr& mgr, int level) { return mgr.GetLevel(level).puzzle_id; }
 
     const std::vector<StagePlan> kShipped = {{"stage_001", 20}, {"stage_002", 30}};
+};
+
+// The cloud start-up has succeeded while it lives.
+struct CloudStarted {
+    CloudStarted() {
+        ZorviFramework::FirebaseUtil::SetInitialized(true);
+        cloud::Crashlytics::SetCrashlyticsCollectionEnabled(true);
+    }
+    ~CloudStarted() {
+        cloud::Crashlytics::SetCrashlyticsCollectionEnabled(false);
+        ZorviFramework::FirebaseUtil::SetInitialized(false);
+    }
+    CloudStarted(const CloudStarted&) = delete;
+    CloudStarted& operator=(const CloudStarted&) = delete;
 };
 
 TEST_F(LevelStore, FirstStartCopiesTheMapAndEveryShippedStage) {
@@ -380,6 +396,7 @@ struct NoStageCase {
 };
 
 TEST_F(LevelStore, WhenNoStageCanBeHadTheCrashKeyIsSetAndTheBuiltInLevelPlays) {
+    const CloudStarted cloud;  // crash-report keys are set once the cloud has started
     const std::vector<NoStageCase> cases = {
         {"no shipped map", [](LevelStore&) {}},
         {"shipped map without stages",
@@ -596,6 +613,7 @@ TEST(ShippedLevels, TheShippedSetLoadsAndLevelOneIsPlayable) {
     const std::filesystem::path root = TestEnvironment::MakeTempDir("tintora-shipped");
     TestEnvironment::UseDataDirUnder(root);
     engine::Resources::SetRoot(TINTORA_RESOURCES_DIR);
+    const CloudStarted cloud;  // crash-report keys are set once the cloud has started
     Analytics::SetCrashlyticsCustomKey(LocalConfigMgr::CrashKey, "unset");
     {
         LocalConfigMgr mgr;

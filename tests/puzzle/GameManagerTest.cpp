@@ -11,6 +11,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Graphic.h"
 #include "services/analytics/Analytics.h"
+#include "services/remoteconfig/FirebaseUtil.h"
 #include "storage/PlayerGlobalData.h"
 #include "ui/framework/PageMgr.h"
 #include "ui/pages/ResultView.h"
@@ -308,7 +309,8 @@ TEST_F(Controller, QuickSecondTapOnARefusedPourLeavesOnlyTheSecondTubeUp) {
 TEST_F(Controller, PlayingToTheWinByTapsAdvancesTheLevelAndOpensTheResult) {
     using ZorviFramework::Analytics;
     Analytics::InitAnalytics();
-    Analytics::SetCloudReady(true);
+    ZorviFramework::FirebaseUtil::SetInitialized(true);
+    ZorviFramework::Analytics::OverrideDebugBuild(false);  // events leave a debug build too
     Analytics::ClearSentEvents();
     // Tubes of two: red under blue, blue under red, and an empty one.
     Enter(MakeLevel({{Blue, Red}, {Red, Blue}, {0, 0}}), 7);
@@ -333,7 +335,8 @@ TEST_F(Controller, PlayingToTheWinByTapsAdvancesTheLevelAndOpensTheResult) {
     ASSERT_NE(result, nullptr);
     const auto pages = PageMgr::ActivePageNames();
     EXPECT_NE(std::find(pages.begin(), pages.end(), "ResultView"), pages.end());
-    Analytics::SetCloudReady(false);
+    ZorviFramework::FirebaseUtil::SetInitialized(false);
+    ZorviFramework::Analytics::OverrideDebugBuild(std::nullopt);
 
     // Next enters level 8 from the store and closes the page.
     result->OnNextBtnClick();

@@ -1,13 +1,16 @@
 #include "hooks/GameHooks.h"
 
 #include "engine/script/ScriptRegistry.h"
+#include "hooks/AdHooks.h"
 #include "hooks/CheatHooks.h"
 #include "hooks/CloudHooks.h"
+#include "hooks/DeepLinkHooks.h"
 #include "hooks/LaunchHooks.h"
 #include "hooks/LevelSetHooks.h"
 #include "hooks/PlayerHooks.h"
 #include "hooks/PuzzleHooks.h"
 #include "hooks/ServiceHooks.h"
+#include "hooks/SocialHooks.h"
 #include "hooks/UIRunnerHooks.h"
 
 void RegisterGameHooks(engine::ScriptRegistry& registry) {
@@ -42,6 +45,13 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     registry.AddCommand("push", "push [opened] [KEY=VALUE ...]", Push);
     registry.AddCommand("wait_online", "wait_online S", WaitOnline);
 
+    registry.AddState("ads", AdsState);
+    registry.AddCommand("ad_network", "ad_network KEY JSON_VALUE", AdNetwork);
+    registry.AddCommand("ad_event", "ad_event FORMAT EVENT [REVENUE]", AdEvent);
+    registry.AddState("social", SocialState);
+    registry.AddCommand("social_cover", "social_cover hide|show", SocialCover);
+    registry.AddCommand("social_start", "social_start", SocialStart);
+    registry.AddCommand("deep_link", "deep_link [--bytes=N] URL", DeepLink);
     registry.AddBusyCheck("level downloads", LevelDownloadsBusy);
     registry.AddState("level_set", LevelSetState);
 

@@ -61,10 +61,11 @@ bool Network(const Args& args, std::string& error) {
         return false;
     }
     const bool reachable = args[0] == "on";
-    // The engine's facts follow (as with --offline), and the launch's own check is pinned to
-    // the answer, so that "on" holds on a machine without a network too.
+    // The engine's facts follow (as with --offline) and are pinned, as is the launch's own
+    // check, so that "on" holds on a machine without a network too.
     engine::ApplicationConfig config = engine::Application::config();
     config.offline = !reachable;
+    config.reachable = reachable;
     engine::Application::Configure(config);
     LaunchServices::Current().isInternetReachable = [reachable] { return reachable; };
     return true;

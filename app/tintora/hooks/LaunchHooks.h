@@ -4,7 +4,7 @@
 //     "isOpenNetworkStateCheck", "curDurationTime", "checkCallbackState", "hasLevelUpdated",
 //     "networkValid" / "remoteConfigActived" (how often each event was published)};
 //   command "network on|off": from then on the launch's reachability checks find the internet
-//     reachable / unreachable (and the engine's --offline fact follows).
+//     reachable / unreachable (and the engine's reachability, which the ads ask, follows).
 
 #include <string>
 #include <vector>

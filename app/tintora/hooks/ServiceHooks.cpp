@@ -4,7 +4,9 @@
 
 #include "hooks/CloudHooks.h"
 #include "levels/LocalConfigMgr.h"
+#include "sdk/ads/MediationSdk.h"
 #include "services/SingletonSupport.h"
+#include "services/ad/ADService.h"
 #include "services/remoteconfig/FirebaseUtil.h"
 
 namespace hooks {
@@ -26,12 +28,25 @@ Json LevelSetMember() {
     return Json{{"stamp", store->mapData.update_at}, {"update_waiting", store->isUpdated}};
 }
 
+// Each ad format's state: "idle", "loading", "loaded", "showing"; the banner "none",
+// "loading", "shown", "hidden" or "failed".
+Json AdsMember() {
+    using ZorviFramework::AD::ADService;
+    const auto& sdk = ads::MediationSdk::Instance();
+    const Json state = sdk.StateJson();
+    return Json{{"initialized", sdk.IsInitialized()},
+                {"interstitial", ads::ToString(sdk.StateOf(ADService::InterstitialID()))},
+                {"rewarded", ads::ToString(sdk.StateOf(ADService::RewardedVideoID()))},
+                {"banner", state["banner"].is_null() ? Json("none") : state["banner"]["state"]}};
+}
+
 // The members of "services", in order.
 constexpr std::pair<const char*, Json (*)()> kServiceMembers[] = {
     {"remote_config", RemoteConfigMember},
     {"level_set", LevelSetMember},
     {"cloud", CloudMember},
     {"backend", BackendMember},
+    {"ads", AdsMember},
 };
 
 }  // namespace

@@ -50,7 +50,10 @@ LaunchServices LaunchServices::Defaults(const ServiceSettings& settings) {
     s.keepScreenOn = [] { engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep); };
     s.initGameLog = [] { ZorviFramework::GameLog::InitGameLog(); };
     s.initCheatLogReporter = [] { CheatController::Instance().InitCheatLogReporter(); };
-    s.startSocialService = [] { FBService::StartService(); };
+    s.startSocialService = [] {
+        if (FBService* service = FBService::Instance())
+            service->StartService();
+    };
     s.showBackgroundPage = [] { PageMgr::ShowPage<BackgroundView>(); };
     s.systemLanguage = [] { return engine::Application::systemLanguage(); };
     s.setLanguage = [](LanguageType type) { PlayerGlobalData::Instance().SetLanguage(type); };

@@ -24,7 +24,8 @@ void ADService::CheatInit(CheatController& manager) {
         return UnitId(&ADSetting::GetRewardedVideoID);
     });
     manager.AddMainTask("AD", "广告").AppendButton("广告调试模式", [](CheatTask&) {
-        Instance().ShowMediationDebugger();
+        if (ADService* service = Instance())
+            service->ShowMediationDebugger();
     });
 }
 

@@ -1,5 +1,16 @@
 #include "services/analytics/Analytics.h"
 
+#include <nlohmann/json.hpp>
+#include <type_traits>
+
+#include "diagnostics/GameLog.h"
+#include "sdk/cloud/AnalyticsSdk.h"
+#include "sdk/cloud/Crashlytics.h"
+#include "sdk/social/SocialSdk.h"
+#include "services/ZorviSettings.h"
+#include "services/native/PlatformUtil.h"
+#include "services/remoteconfig/FirebaseUtil.h"
+
 namespace ZorviFramework {
 
 namespace {
@@ -8,9 +19,10 @@ constexpr size_t kMaxSentEvents = 256;
 
 struct AnalyticsState {
     bool isInited = false;
-    bool cloudReady = false;
-    Analytics::EventSetting defaultSetting{true, true, false};
-    std::map<std::string, std::string> crashKeys;
+    std::optional<Analytics::EventSetting> defaultSetting;
+    std::optional<bool> debugOverride;
+    std::optional<std::map<std::string, std::string>> tokens;
+    std::map<std::string, std::string> crashKeys;  // what the next crash report carries
     std::vector<Analytics::SentEvent> sent;
     Analytics::LevelInfoSource levelInfo = nullptr;
 };
@@ -35,61 +47,251 @@ std::string FillIndex(std::string pattern, int value) {
     return pattern;
 }
 
+bool IsDebugBuild() {
+    return State().debugOverride.value_or(PlatformUtil::IsDebug());
+}
+
+const AnalyticsSetting* Setting() {
+    const ZorviSettings* settings = ZorviSettings::Instance();
+    return settings != nullptr ? &settings->AnalyticsSetting : nullptr;
+}
+
+// The analytics service's typed parameters; values of none are left out.
+std::vector<cloud::AnalyticsSdk::Parameter> AnalyticsParameters(const Analytics::Extras& extras) {
+    std::vector<cloud::AnalyticsSdk::Parameter> out;
+    for (const auto& [key, value] : extras) {
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::string>) {
+                    out.push_back({key, v});
+                } else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t>) {
+                    out.push_back({key, static_cast<int64_t>(v)});
+                } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
+                    out.push_back({key, static_cast<double>(v)});
+                }
+            },
+            value);
+    }
+    return out;
+}
+
+social::SocialSdk::Parameters SocialParameters(const Analytics::Extras& extras) {
+    social::SocialSdk::Parameters out;
+    for (const auto& [key, value] : extras) {
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::string>) {
+                    out.emplace_back(key, v);
+                } else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t>) {
+                    out.emplace_back(key, static_cast<long long>(v));
+                } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
+                    out.emplace_back(key, static_cast<double>(v));
+                }
+            },
+            value);
+    }
+    return out;
+}
+
+// The text form of a value (none for a value of none).
+std::optional<std::string> TextOf(const Analytics::Value& value) {
+    return std::visit(
+        [](const auto& v) -> std::optional<std::string> {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                return std::nullopt;
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                return v;
+            } else {
+                return nlohmann::json(v).dump();
+            }
+        },
+        value);
+}
+
 }  // namespace
 
 void Analytics::InitAnalytics() {
-    State().isInited = true;
+    AnalyticsState& s = State();
+    if (!s.defaultSetting) {
+        const AnalyticsSetting* setting = Setting();
+        EventSetting fromAsset;
+        if (setting != nullptr) {
+            fromAsset.EnableFirebaseAnalytics = setting->EnalbeFirebaseAnalytics();
+            fromAsset.EnableFacebookAnalytics = setting->EnalbeFacebookAnalytics();
+            fromAsset.EnableAdjustAnalytics = setting->EnalbeAdjustAnalytics();
+        }
+        s.defaultSetting = fromAsset;
+    }
+    if (s.defaultSetting->EnableFirebaseAnalytics) {
+        auto& sdk = cloud::AnalyticsSdk::Instance();
+        sdk.SetAnalyticsCollectionEnabled(true);
+        sdk.SetUserProperty(StdSignUpMethod, "Google");
+        sdk.SetSessionTimeoutDuration(cfg_SessionTimeoutSeconds);
+    }
+    s.isInited = true;
 }
 
 bool Analytics::IsEnable() {
-    return State().isInited;
+    return State().isInited && !IsDebugBuild();
 }
 
-void Analytics::SetCloudReady(bool ready) {
-    State().cloudReady = ready;
+void Analytics::OverrideDebugBuild(std::optional<bool> isDebug) {
+    State().debugOverride = isDebug;
 }
 
-// STANDIN: keeps the last events locally instead of routing them to the analytics, social and
-// attribution SDK stand-ins, which are not in the build yet.
+std::optional<Analytics::EventSetting> Analytics::DefaultEventSetting() {
+    return State().defaultSetting;
+}
+
+void Analytics::Route(const std::string& eventName, const Extras* extras,
+                      const EventSetting& setting) {
+    if (setting.EnableFirebaseAnalytics) {
+        cloud::AnalyticsSdk::Instance().LogEvent(
+            eventName, extras != nullptr ? AnalyticsParameters(*extras)
+                                         : std::vector<cloud::AnalyticsSdk::Parameter>{});
+    }
+    const Extras copy = extras != nullptr ? *extras : Extras{};
+    if (setting.EnableFacebookAnalytics) {
+        social::SocialSdk::Instance().LogAppEvent(eventName, std::nullopt, SocialParameters(copy));
+    }
+    if (setting.EnableAdjustAnalytics) {
+        std::optional<attribution::Event> event = CreateAdjustEvent(eventName);
+        if (!event) {
+            return;
+        }
+        for (const auto& [key, value] : copy) {
+            if (auto text = TextOf(value)) {
+                AddEventParameter(*event, key, *text);
+            }
+        }
+        attribution::AttributionSdk::Instance().TrackEvent(*event);
+    }
+}
+
 void Analytics::LogEvent(const std::string& eventName, const Extras& extras,
                          const std::optional<EventSetting>& eventSetting) {
-    if (!State().cloudReady || !IsEnable()) {
+    if (!FirebaseUtil::IsFirebaseInitialized() || !IsEnable()) {
         return;
     }
-    Record({eventName, extras, eventSetting.value_or(State().defaultSetting)});
+    const EventSetting setting =
+        eventSetting.value_or(State().defaultSetting.value_or(EventSetting{}));
+    Record({eventName, extras, setting});
+    Route(eventName, &extras, setting);
 }
 
 void Analytics::LogEvent(const std::string& eventName,
                          const std::optional<EventSetting>& eventSetting) {
-    LogEvent(eventName, Extras{}, eventSetting);
+    if (!FirebaseUtil::IsFirebaseInitialized() || !IsEnable()) {
+        return;
+    }
+    const EventSetting setting =
+        eventSetting.value_or(State().defaultSetting.value_or(EventSetting{}));
+    Record({eventName, {}, setting});
+    Route(eventName, nullptr, setting);
 }
 
 void Analytics::SetCurrentScreen(const std::string& screenName, const std::string& className) {
     if (!IsEnable()) {
         return;
     }
-    Record({"screen_view",
-            {{"screen_name", screenName}, {"screen_class", className}},
+    Record({StdScreenView,
+            {{StdScreenName, screenName}, {StdScreenClass, className}},
             {true, false, false}});
+    cloud::AnalyticsSdk::Instance().LogEvent(
+        StdScreenView, {{StdScreenClass, className}, {StdScreenName, screenName}});
+}
+
+void Analytics::SetUserIDProperty(const std::string& userID) {
+    cloud::AnalyticsSdk::Instance().SetUserId(userID);
+    cloud::Crashlytics::SetUserId(userID);
+}
+
+void Analytics::SetUserProperty(const std::string& propertyName, const std::string& propertyValue) {
+    cloud::AnalyticsSdk::Instance().SetUserProperty(propertyName, propertyValue);
 }
 
 void Analytics::SetCustomKey(const std::string& key, const std::string& value) {
-    if (!State().cloudReady) {
+    if (!FirebaseUtil::IsFirebaseInitialized()) {
         return;
     }
-    State().crashKeys[key] = value;
+    if (IsEnable()) {
+        cloud::AnalyticsSdk::Instance().SetUserProperty(key, value);
+    }
+    if (cloud::Crashlytics::IsCrashlyticsCollectionEnabled()) {
+        State().crashKeys[key] = value;
+        cloud::Crashlytics::SetCustomKey(key, value);
+    }
+}
+
+void Analytics::SetAnalyticsCustomKey(const std::string& key, const std::string& value) {
+    if (IsEnable()) {
+        cloud::AnalyticsSdk::Instance().SetUserProperty(key, value);
+    }
 }
 
 void Analytics::SetCrashlyticsCustomKey(const std::string& key, const std::string& value) {
-    State().crashKeys[key] = value;
+    if (FirebaseUtil::IsFirebaseInitialized() &&
+        cloud::Crashlytics::IsCrashlyticsCollectionEnabled()) {
+        State().crashKeys[key] = value;
+        cloud::Crashlytics::SetCustomKey(key, value);
+    }
 }
 
 std::optional<std::string> Analytics::GetCrashlyticsCustomKey(const std::string& key) {
-    auto it = State().crashKeys.find(key);
-    if (it == State().crashKeys.end()) {
+    const auto& keys = State().crashKeys;
+    const auto it = keys.find(key);
+    if (it == keys.end()) {
         return std::nullopt;
     }
     return it->second;
+}
+
+std::map<std::string, std::string> Analytics::TokenDict(
+    const std::vector<AnalyticsSetting::AdjustEvent>& adjustEventList) {
+    std::map<std::string, std::string> tokens;
+    for (const auto& entry : adjustEventList) {
+        tokens[entry.EventName] = entry.AndroidToken;
+    }
+    return tokens;
+}
+
+void Analytics::InitAdjustEventTokenDict() {
+    const AnalyticsSetting* setting = Setting();
+    State().tokens = setting != nullptr ? TokenDict(setting->AdjustEventList())
+                                        : std::map<std::string, std::string>{};
+}
+
+std::optional<std::string> Analytics::GetAdjustEventToken(const std::string& eventName) {
+    if (!State().tokens) {
+        InitAdjustEventTokenDict();
+    }
+    const auto& tokens = *State().tokens;
+    const auto it = tokens.find(eventName);
+    if (it != tokens.end()) {
+        return it->second;
+    }
+    GameLog::LogError("[Adjust] AdjustEventTokenDict 没有添加 event:" + eventName + "的Token值 ");
+    return std::nullopt;
+}
+
+std::optional<attribution::Event> Analytics::CreateAdjustEvent(const std::string& eventName) {
+    const std::optional<std::string> token = GetAdjustEventToken(eventName);
+    if (!token || token->empty()) {
+        return std::nullopt;
+    }
+    attribution::Event event;
+    event.token = *token;
+    return event;
+}
+
+attribution::Event& Analytics::AddEventParameter(attribution::Event& adjustEvent,
+                                                 const std::string& key, const std::string& value) {
+    adjustEvent.AddCallbackParameter(key, value);
+    adjustEvent.AddPartnerParameter(key, value);
+    return adjustEvent;
 }
 
 void Analytics::OnLevelStart(int level, const std::string& topicId) {
@@ -211,6 +413,84 @@ void Analytics::OnRatingImpBtnClick() {
 
 void Analytics::OnRatingNowBtnClick(int score) {
     LogEvent(EventRateNowClick, Extras{{"score", int32_t{score}}});
+}
+
+// ---- ad events ---------------------------------------------------------------------------------
+
+namespace {
+
+Analytics::Extras Unit(const std::string& adUnitId) {
+    return {{Analytics::StdItemName, adUnitId}};
+}
+
+Analytics::Extras CategoryAndUnit(const std::string& adCategory, const std::string& adUnitId) {
+    return {{Analytics::StdItemCategory, adCategory}, {Analytics::StdItemName, adUnitId}};
+}
+
+}  // namespace
+
+void Analytics::ADIadsLoad(const std::string& adUnitId) {
+    LogEvent(EventIadsLoad, Unit(adUnitId));
+}
+void Analytics::ADIadsLoaded(const std::string& adUnitId, float time) {
+    LogEvent(EventIadsLoaded, Extras{{StdItemName, adUnitId}, {ParamDuration, time}});
+}
+void Analytics::ADIadsFailed(const std::string& adUnitId, int32_t errorCode) {
+    LogEvent(EventIadsFailed, Extras{{StdItemName, adUnitId}, {ParamErrorCode, errorCode}});
+}
+void Analytics::ADIadsFailed(const std::string& adUnitId, const std::string& errorCode) {
+    LogEvent(EventIadsFailed, Extras{{StdItemName, adUnitId}, {ParamErrorCode, errorCode}});
+}
+void Analytics::ADIadsImp(const std::string& adCategory, const std::string& adUnitId) {
+    LogEvent(EventIadsImp, CategoryAndUnit(adCategory, adUnitId));
+}
+void Analytics::ADIadsClick(const std::string& adCategory, const std::string& adUnitId) {
+    LogEvent(EventIadsClick, CategoryAndUnit(adCategory, adUnitId));
+}
+void Analytics::ADIadsClose(const std::string& adUnitId) {
+    LogEvent(EventIadsClose, Unit(adUnitId));
+}
+void Analytics::ADRadsLoad(const std::string& adUnitId) {
+    LogEvent(EventRadsLoad, Unit(adUnitId));
+}
+void Analytics::ADRadsLoaded(const std::string& adUnitId, float time) {
+    LogEvent(EventRadsLoaded, Extras{{StdItemName, adUnitId}, {ParamDuration, time}});
+}
+void Analytics::ADRadsFailed(const std::string& adUnitId, int32_t errorCode) {
+    LogEvent(EventRadsFailed, Extras{{StdItemName, adUnitId}, {ParamErrorCode, errorCode}});
+}
+void Analytics::ADRadsFailed(const std::string& adUnitId, const std::string& errorCode) {
+    LogEvent(EventRadsFailed, Extras{{StdItemName, adUnitId}, {ParamErrorCode, errorCode}});
+}
+void Analytics::ADRadsImp(const std::string& adCategory, const std::string& adUnitId) {
+    LogEvent(EventRadsImp, CategoryAndUnit(adCategory, adUnitId));
+}
+void Analytics::ADRadsClick(const std::string& adCategory, const std::string& adUnitId) {
+    LogEvent(EventRadsClick, CategoryAndUnit(adCategory, adUnitId));
+}
+void Analytics::ADRadsClose(const std::string& adUnitId) {
+    LogEvent(EventRadsClose, Unit(adUnitId));
+}
+void Analytics::ADRadsRewarded(const std::string& adCategory, const std::string& adUnitId) {
+    LogEvent(EventRadsRewarded, CategoryAndUnit(adCategory, adUnitId));
+}
+void Analytics::ADBadsClick(const std::string& adUnitId) {
+    LogEvent(EventBadsClick, Unit(adUnitId));
+}
+
+void Analytics::TaichADRev001Value(double value) {
+    LogEvent(EventTchAdRev001Impression, Extras{{StdAdPlatform, std::string("MoPub")},
+                                                {StdCurrency, std::string("USD")},
+                                                {StdValue, value}});
+    // The social service's purchase event goes out without the gate of LogEvent.
+    Record({"fb_mobile_purchase",
+            {{"_valueToSum", static_cast<float>(value)},
+             {"fb_currency", std::string("USD")},
+             {"fb_content_type", std::string("ads")}},
+            {false, true, false}});
+    social::SocialSdk::Instance().LogAppEvent(
+        "fb_mobile_purchase", static_cast<float>(value),
+        {{"fb_currency", std::string("USD")}, {"fb_content_type", std::string("ads")}});
 }
 
 void Analytics::SetLevelInfoSource(LevelInfoSource source) {

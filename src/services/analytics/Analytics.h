@@ -3,9 +3,12 @@
 // the facade names the events, builds their parameters and routes them to the analytics,
 // social and attribution services.
 //
-// The outside services themselves are not wired up yet: until the cloud start-up reports
-// success, every event is dropped exactly as it would be on a device that is still starting
-// (events are never queued). Crash-report keys are kept locally so they can be inspected.
+// Each event goes, as its EventSetting says, to the cloud's analytics service, the social
+// network's app events and (when the settings asset holds a token for its name) the
+// attribution service; their SDK stand-ins write what leaves the game to
+// <data>/outbox/analytics.jsonl, social.jsonl and attribution.jsonl. Until the cloud start-up
+// reports success every event is dropped, as on a device that is still starting (events are
+// never queued).
 
 #include <cstdint>
 #include <map>
@@ -13,6 +16,9 @@
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "sdk/attribution/AttributionSdk.h"
+#include "services/AnalyticsSetting.h"
 
 namespace ZorviFramework {
 
@@ -74,22 +80,86 @@ class Analytics {
     static constexpr const char* EventShareClick = "share";
     static constexpr const char* EventShareSuccessed = "share_successed";
     static constexpr const char* EventShareFailed = "share_failed";
+    static constexpr const char* EventBadsClick = "bads_clk";
+    static constexpr const char* EventIadsLoad = "iads_load";
+    static constexpr const char* EventIadsLoaded = "iads_loaded";
+    static constexpr const char* EventIadsFailed = "iads_failed";
+    static constexpr const char* EventIadsImp = "iads_imp";
+    static constexpr const char* EventIadsClick = "iads_clk";
+    static constexpr const char* EventIadsClose = "iads_close";
+    static constexpr const char* EventRadsLoad = "rads_load";
+    static constexpr const char* EventRadsLoaded = "rads_loaded";
+    static constexpr const char* EventRadsFailed = "rads_failed";
+    static constexpr const char* EventRadsImp = "rads_imp";
+    static constexpr const char* EventRadsRewarded = "rads_rewarded";
+    static constexpr const char* EventRadsClick = "rads_clk";
+    static constexpr const char* EventRadsClose = "rads_close";
+    static constexpr const char* EventTchAdRev001Impression = "tch_ad_rev_roas_001";
+    static constexpr const char* ParamResult = "result";
+    static constexpr const char* ParamStep = "step";
+    static constexpr const char* ParamDuration = "duration";
+    static constexpr const char* ParamErrorCode = "error_code";
+    // The analytics service's own names ("std" names).
+    static constexpr const char* StdItemName = "item_name";
+    static constexpr const char* StdItemCategory = "item_category";
+    static constexpr const char* StdAdPlatform = "ad_platform";
+    static constexpr const char* StdCurrency = "currency";
+    static constexpr const char* StdValue = "value";
 
-    // Set-up and state.
+    static constexpr const char* ATTGuideShow = "att_guide_show";
+    static constexpr const char* ATTGuideOK = "att_guide_ok";
+    static constexpr const char* ATTWindowShow = "att_window_show";
+    static constexpr const char* ATTOptIn = "att_opt_in";
+    static constexpr const char* ATTOpOut = "att_opt_out";
+    static constexpr const char* PropertyATTStatus = "att_status";
+    static constexpr const char* PropertyGDPR = "gdpr";
+    static constexpr const char* StdSignUpMethod = "sign_up_method";
+    static constexpr const char* StdScreenView = "screen_view";
+    static constexpr const char* StdScreenName = "screen_name";
+    static constexpr const char* StdScreenClass = "screen_class";
+    // Session timeout of the analytics service: 30 minutes.
+    static constexpr int64_t cfg_SessionTimeoutSeconds = 30 * 60;
+
+    // Set-up and state. Events leave only once the cloud start-up has succeeded
+    // (FirebaseUtil::IsFirebaseInitialized) and InitAnalytics has run, and never from a debug
+    // build.
     static void InitAnalytics();
     static bool IsEnable();
-    // The cloud start-up flips this once it has succeeded; until then events are dropped.
-    static void SetCloudReady(bool ready);
+    // Tests: answer the debug-build question with `isDebug` (none: the build's own answer).
+    static void OverrideDebugBuild(std::optional<bool> isDebug);
+    // The default routing, once InitAnalytics has made it.
+    static std::optional<EventSetting> DefaultEventSetting();
 
     static void LogEvent(const std::string& eventName, const Extras& extras,
                          const std::optional<EventSetting>& eventSetting = std::nullopt);
     static void LogEvent(const std::string& eventName,
                          const std::optional<EventSetting>& eventSetting = std::nullopt);
     static void SetCurrentScreen(const std::string& screenName, const std::string& className);
+    static void SetUserIDProperty(const std::string& userID);
+    static void SetUserProperty(const std::string& propertyName, const std::string& propertyValue);
     static void SetCustomKey(const std::string& key, const std::string& value);
+    static void SetAnalyticsCustomKey(const std::string& key, const std::string& value);
     static void SetCrashlyticsCustomKey(const std::string& key, const std::string& value);
+    static void SetATTStatusProperty() {}
+    static void SetGDPRProperty() {}
     // The crash-report keys as they stand (what a crash report would carry).
     static std::optional<std::string> GetCrashlyticsCustomKey(const std::string& key);
+
+    // Attribution: the token of an event name (none, with an error line, when the settings
+    // asset has none), the attribution event for it (none without a token), its parameters.
+    static std::optional<std::string> GetAdjustEventToken(const std::string& eventName);
+    static std::optional<attribution::Event> CreateAdjustEvent(const std::string& eventName);
+    static attribution::Event& AddEventParameter(attribution::Event& adjustEvent,
+                                                 const std::string& key, const std::string& value);
+    static void InitAdjustEventTokenDict();
+    // The map of a token list in list order: a later entry of a name replaces an earlier one.
+    static std::map<std::string, std::string> TokenDict(
+        const std::vector<AnalyticsSetting::AdjustEvent>& adjustEventList);
+
+    // Sends an event to the services `setting` enables, without any gate (the routing the
+    // facade and EventLogger share). `extras` none: an event without parameters.
+    static void Route(const std::string& eventName, const Extras* extras,
+                      const EventSetting& setting);
 
     // Game events.
     static void OnLevelStart(int level, const std::string& topicId);
@@ -117,6 +187,26 @@ class Analytics {
     static void OnContactBtnClick();
     static void OnRatingImpBtnClick();
     static void OnRatingNowBtnClick(int score);
+
+    // Ad events.
+    static void ADIadsLoad(const std::string& adUnitId);
+    static void ADIadsLoaded(const std::string& adUnitId, float time);
+    static void ADIadsFailed(const std::string& adUnitId, int32_t errorCode);
+    static void ADIadsFailed(const std::string& adUnitId, const std::string& errorCode);
+    static void ADIadsImp(const std::string& adCategory, const std::string& adUnitId);
+    static void ADIadsClick(const std::string& adCategory, const std::string& adUnitId);
+    static void ADIadsClose(const std::string& adUnitId);
+    static void ADRadsLoad(const std::string& adUnitId);
+    static void ADRadsLoaded(const std::string& adUnitId, float time);
+    static void ADRadsFailed(const std::string& adUnitId, int32_t errorCode);
+    static void ADRadsFailed(const std::string& adUnitId, const std::string& errorCode);
+    static void ADRadsImp(const std::string& adCategory, const std::string& adUnitId);
+    static void ADRadsClick(const std::string& adCategory, const std::string& adUnitId);
+    static void ADRadsClose(const std::string& adUnitId);
+    static void ADRadsRewarded(const std::string& adCategory, const std::string& adUnitId);
+    static void ADBadsClick(const std::string& adUnitId);
+    // The accumulated ad revenue reached its threshold.
+    static void TaichADRev001Value(double value);
 
     // Where the current level and puzzle id come from for button events.
     struct LevelInfo {

@@ -61,7 +61,6 @@ std::optional<cloud::CloudUser> FirebaseUtil::CurrentUser() {
 
 void FirebaseUtil::InitializeFirebaseComp() {
     Analytics::InitAnalytics();
-    Analytics::SetCloudReady(true);
     InitCrashlytics();
     if (OvraConfig::OVRA_UID().empty()) {
         Debuger::Log(kTag, "no backend account yet: registering");

@@ -7,7 +7,6 @@
 #include "diagnostics/Debuger.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
-#include "services/ad/ADService.h"
 #include "services/remoteconfig/FirebaseUtil.h"
 #include "storage/PlayerGlobalData.h"
 
@@ -120,33 +119,4 @@ bool ConfigManager::IsTrue(int value) {
     static std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<int> draw(0, 99);
     return draw(generator) < value;
-}
-
-namespace {
-
-// The internet is reachable by any means (what GameDefine::IsNetworkAvail reads).
-bool IsNetworkAvail() {
-    return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
-}
-
-}  // namespace
-
-// An interstitial of this category, with no dismiss action, when the internet is reachable,
-// the ad SDK is initialised and the player's level is above the remote "iads_config" win count.
-void ConfigManager::ShowInsertAd(const std::string& category) {
-    auto& ads = ZorviFramework::AD::ADService::Instance();
-    if (IsNetworkAvail() && ads.IsInitialized() &&
-        PlayerGlobalData::Instance().Level() > Iads().win_count) {
-        ads.ShowInterstitialAD(category, nullptr);
-    }
-}
-
-// The banner when the internet is reachable, the ad SDK is initialised and the player's level
-// is above the remote "bads_config" win count.
-void ConfigManager::ShowBannerAd() {
-    auto& ads = ZorviFramework::AD::ADService::Instance();
-    if (IsNetworkAvail() && ads.IsInitialized() &&
-        PlayerGlobalData::Instance().Level() > Bads().win_count) {
-        ads.DisplayBanner();
-    }
 }

@@ -63,14 +63,16 @@ class ConfigManager {
     static BadsConfig Bads();
     static ::AppRater AppRater();
 
+    // ---- placement rules of the ads ----------------------------------------------------------
+    // An interstitial under `category` ("GameNew", "GameReplay") when the internet is reachable,
+    // the ad SDK is initialised and the player's level is above Iads().win_count.
+    static void ShowInsertAd(const std::string& category);
+    // The banner when the internet is reachable, the ad SDK is initialised and the player's
+    // level is above Bads().win_count.
+    static void ShowBannerAd();
+
     static bool IosReviewVersion();
 
-    // ---- advertising placement rules ---------------------------------------------------------
-    // An interstitial of `category` ("GameNew", "GameReplay") when the internet is reachable,
-    // the ad service is initialised and the player's level is above Iads().win_count.
-    static void ShowInsertAd(const std::string& category);
-    // The banner, on the same conditions with Bads().win_count.
-    static void ShowBannerAd();
     // Always 50: the key "success_level_num" is never looked up.
     static int32_t SuccessLevelNum() { return SuccessLevelNumValue; }
 

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -10,6 +11,11 @@
 #include "sdk/links/Links.h"
 
 namespace {
+
+bool IsControl(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c < 0x20 || c == 0x7F;
+}
 
 // The message as SMTP carries it: headers, a blank line, the body with CRLF line ends.
 std::string MessageText(const std::string& from, const std::vector<std::string>& to,
@@ -20,7 +26,7 @@ std::string MessageText(const std::string& from, const std::vector<std::string>&
     for (size_t i = 0; i < to.size(); ++i) {
         out << (i ? ", " : "") << "<" << to[i] << ">";
     }
-    out << "\r\nSubject: " << subject << "\r\n";
+    out << "\r\nSubject: " << MailManager::HeaderValue(subject) << "\r\n";
     out << "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n";
     for (char c : body) {
         if (c == '\n') {
@@ -60,11 +66,16 @@ MailManager::SendCompletedEventArgs SendOverSmtp(
     Upload upload{MessageText(fromEmail, toEmails, subject, body)};
     curl_slist* recipients = nullptr;
     for (const std::string& to : toEmails) {
-        recipients = curl_slist_append(recipients, ("<" + to + ">").c_str());
+        // A delivery status notification comes back when the mail cannot be delivered.
+        recipients = curl_slist_append(
+            recipients, ("<" + to + ">" + MailManager::RecipientParameters()).c_str());
     }
     const std::string from = "<" + fromEmail + ">";
     curl_easy_setopt(curl.get(), CURLOPT_URL, serverUrl.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    // TLS is required, except towards a server on this machine (a local relay, tests).
+    curl_easy_setopt(curl.get(), CURLOPT_USE_SSL,
+                     static_cast<long>(MailManager::IsLoopbackServer(serverUrl) ? CURLUSESSL_TRY
+                                                                                : CURLUSESSL_ALL));
     curl_easy_setopt(curl.get(), CURLOPT_USERNAME, fromEmail.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_PASSWORD, fromEmailPwd.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_MAIL_FROM, from.c_str());
@@ -83,6 +94,63 @@ MailManager::SendCompletedEventArgs SendOverSmtp(
 }
 
 }  // namespace
+
+std::string MailManager::HeaderValue(const std::string& value) {
+    std::string out;
+    out.reserve(value.size());
+    bool blank = false;
+    for (char c : value) {
+        if (IsControl(c)) {
+            if (!blank && !out.empty())
+                out += ' ';
+            blank = true;
+            continue;
+        }
+        out += c;
+        blank = false;
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+bool MailManager::CanAskForDeliveryNotification() {
+    // Older libcurl closes the address after its parameters ("<a@b> NOTIFY=FAILURE>"), a
+    // command a strict server refuses; from 8.13.0 on it keeps them after the address.
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    return info != nullptr && info->version_num >= 0x080D00;
+}
+
+std::string MailManager::RecipientParameters() {
+    return CanAskForDeliveryNotification() ? " NOTIFY=FAILURE" : "";
+}
+
+bool MailManager::IsAddress(const std::string& address) {
+    if (address.empty() || address.size() > 254)
+        return false;
+    for (char c : address) {
+        if (IsControl(c) || c == '<' || c == '>' || c == ',' || c == ' ')
+            return false;
+    }
+    const auto at = address.find('@');
+    return at != std::string::npos && at > 0 && at + 1 < address.size();
+}
+
+bool MailManager::IsLoopbackServer(const std::string& serverUrl) {
+    const std::string scheme = "smtp://";
+    if (serverUrl.rfind(scheme, 0) != 0)
+        return false;
+    std::string host = serverUrl.substr(scheme.size());
+    if (host.rfind("[::1]", 0) == 0)
+        return host.size() == 5 || host[5] == ':' || host[5] == '/';
+    host = host.substr(0, host.find_first_of(":/"));
+    if (host == "localhost")
+        return true;
+    if (host.rfind("127.", 0) != 0)
+        return false;
+    return std::all_of(host.begin(), host.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+}
 
 MailManager& MailManager::Instance() {
     static MailManager instance;
@@ -123,7 +191,28 @@ void MailManager::SendMailTo(const std::string& serverUrl, const std::string& Pl
                              const std::vector<std::string>& toEmails, const std::string& subject,
                              const std::string& body, SendCompletedCallback callback) {
     const std::string userState = "DO_Comment【" + PlayerTag + "】";
+    // An address that could end a command or a header line (CR, LF, brackets) is refused:
+    // nothing is sent, and the callback hears why.
+    std::string refused;
+    if (!IsAddress(fromEmail))
+        refused = "the sender address is not an address";
+    for (const std::string& to : toEmails) {
+        if (refused.empty() && !IsAddress(to))
+            refused = "a recipient address is not an address";
+    }
+    if (refused.empty() && toEmails.empty())
+        refused = "no recipient";
     std::lock_guard guard(lock_);
+    if (!refused.empty()) {
+        sends_.emplace_back([=, callback = std::move(callback)] {
+            SendCompletedEventArgs result;
+            result.UserState = userState;
+            result.Error = refused;
+            if (callback)
+                callback(result);
+        });
+        return;
+    }
     sends_.emplace_back([=, callback = std::move(callback)] {
         SendCompletedEventArgs result =
             SendOverSmtp(serverUrl, fromEmail, fromEmailPwd, toEmails, subject, body);

@@ -3,16 +3,17 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
 #include "core/ExtendTool.h"
 #include "diagnostics/Debuger.h"
-#include "diagnostics/StandInLog.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 #include "engine/resources/Texture2D.h"
+#include "sdk/cloud/DynamicLinks.h"
 #include "services/analytics/Analytics.h"
 
 namespace {
@@ -82,14 +83,47 @@ void Share::MoreShare(const std::string& text, const std::string& url,
     }
 }
 
+std::string Share::PrintableLink(const std::string& url) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    const size_t shown = std::min(url.size(), cfg_MaxLoggedLinkBytes);
+    out.reserve(shown);
+    for (size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(url[i]);
+        if (c < 0x20 || c == 0x7F) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (url.size() > shown) {
+        out += "... (" + std::to_string(url.size()) + " bytes)";
+    }
+    return out;
+}
+
 void Share::OnDynamicLink(const std::string& url) {
     if (url.empty())
         return;
-    engine::Debug::Log("Receive DynamicLink Message: " + url);
+    const bool control = std::any_of(url.begin(), url.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c < 0x20 || c == 0x7F;
+    });
+    if (control) {
+        engine::Debug::LogWarning("[Share] a deep link with control characters (shown escaped)");
+    }
+    if (url.size() > cfg_MaxLoggedLinkBytes) {
+        engine::Debug::LogWarning("[Share] a deep link of " + std::to_string(url.size()) +
+                                  " bytes (shown cut)");
+    }
+    engine::Debug::Log("Receive DynamicLink Message: " + PrintableLink(url));
 }
 
-// STANDIN: logs once that the deep-link event is not available until the cloud SDK stand-in
-// offers it.
 void Share::SubscribeDynamicLink() {
-    StandInLog::NotAvailable("Share.OnDynamicLink");
+    cloud::DynamicLinks::Instance().Subscribe([](const std::string& url) {
+        if (Share* share = Share::Instance())
+            share->OnDynamicLink(url);
+    });
 }

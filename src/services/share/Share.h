@@ -30,8 +30,13 @@ class Share : public Singleton<Share> {
     void MoreShare(const std::string& text, const std::string& url,
                    std::shared_ptr<engine::Texture2D> texture2D,
                    NativeShare::ShareResultCallback callBack);
-    // The cloud service's deep-link event: the received address, or empty when none came.
+    // The cloud service's deep-link event: the received address, or empty when none came. The
+    // address is logged as received, except that control characters are shown as \xNN and a
+    // link longer than cfg_MaxLoggedLinkBytes is cut (each with a warning line): a link
+    // from outside must not forge or flood log lines.
     void OnDynamicLink(const std::string& url);
+    static constexpr size_t cfg_MaxLoggedLinkBytes = 2048;
+    static std::string PrintableLink(const std::string& url);
     // Subscribes OnDynamicLink to the cloud SDK's deep-link event (at launch).
     static void SubscribeDynamicLink();
 };

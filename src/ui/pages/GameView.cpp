@@ -113,7 +113,8 @@ void GameView::RemoveListener() {
 void GameView::RefreshData() {
     const int level = PlayerGlobalData::Instance().Level();
     if (level > 4) {
-        ADService::Instance().StartService();
+        if (ADService* ads = ADService::Instance())
+            ads->StartService();
         ScreenServices::Current().showBannerAd();
     }
     OnLevelChange(level);
@@ -195,14 +196,14 @@ void GameView::OnTestBtnClick() {
 }
 
 void GameView::OfferAd(const std::string& category, std::function<void()> reward) {
-    ADService& ads = ADService::Instance();
-    if (ads.IsRewardedADReady()) {
-        ads.ShowRewardedAD(
+    ADService* ads = ADService::Instance();
+    if (ads != nullptr && ads->IsRewardedADReady()) {
+        ads->ShowRewardedAD(
             category, reward,
             [this](const std::string& error) { Debuger::LogError(name, "加载广告失败:" + error); },
             nullptr);
-    } else if (ads.IsInterstitialADReady()) {
-        ads.ShowInterstitialAD(category, reward);
+    } else if (ads != nullptr && ads->IsInterstitialADReady()) {
+        ads->ShowInterstitialAD(category, reward);
     } else {
         TipMgr::GetInstance().ShowTips(noAdDesc);
         Analytics::OnRadsNotReady(category);

@@ -102,7 +102,8 @@ void MainView::AddListener() {
         VirbationBtn->AddListener(this, &MainView::OnVirbationBtnClick);
     if (AudioBtn)
         AudioBtn->AddListener(this, &MainView::OnAudioBtnClick);
-    ZorviFramework::AD::ADService::Instance().HideBanner();
+    if (auto* ads = ZorviFramework::AD::ADService::Instance())
+        ads->HideBanner();
 }
 
 void MainView::RemoveListener() {

@@ -342,14 +342,14 @@ TEST_F(Runner, ALinkInPlaceOfTheWorkingLevelFolderIsNeverFollowed) {
 
 // Shipped data the game cannot play with, through the real launch: the level with a gap in a
 // tube is replaced by the next playable level of its stage, the palette without colours is
-// refused like a missing one; both say why.
+// refused like a missing one and the built-in palette colours the level; both say why.
 TEST_F(Runner, UnplayableShippedDataIsRefusedWithALogLine) {
     struct Case {
         const char* what;
         const char* file;  // under the resources
         const char* from;  // replaced text ("" = the whole file)
         const char* to;
-        const char* expect;  // a script line that must hold
+        const char* expect;  // script lines that must hold
         const char* log;     // part of an error line
     };
     const Case cases[] = {
@@ -357,7 +357,8 @@ TEST_F(Runner, UnplayableShippedDataIsRefusedWithALogLine) {
          "[[4,0,4,0],[0,0,4,4]]", "expect puzzle_id \"s01-002\"",
          "tube 0 has an empty slot below a colour"},
         {"a palette without colours", "Config/ColorData.asset.json", "", R"({"colorList": []})",
-         "expect level 1", "cannot colour a level: it holds no colours"},
+         "enter_level 3\nsettle\ntap_tube 1\ntap_tube 3\nsettle\nexpect won false",
+         "cannot colour a level: it holds no colours"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -22,26 +22,14 @@
 #include "engine/routine/RoutineScheduler.h"
 #include "tests/support/EngineTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UnusedPort.h"
 
 using namespace engine;
 using enginetest::EngineTest;
 
 namespace {
 
-// A port on 127.0.0.1 that nothing listens on (bound, then released).
-int UnusedPort() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    int port = ntohs(a.sin_port);
-    close(s);
-    return port;
-}
+using testsupport::UnusedPort;
 
 class WebRequestTest : public EngineTest {
   protected:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "services/analytics/Analytics.h"
+#include "services/remoteconfig/FirebaseUtil.h"
 
 using ZorviFramework::Analytics;
 
@@ -15,11 +16,13 @@ class AnalyticsFacade : public ::testing::Test {
   protected:
     void SetUp() override {
         Analytics::InitAnalytics();
-        Analytics::SetCloudReady(true);
+        ZorviFramework::FirebaseUtil::SetInitialized(true);
+        ZorviFramework::Analytics::OverrideDebugBuild(false);  // events leave a debug build too
         Analytics::ClearSentEvents();
     }
     void TearDown() override {
-        Analytics::SetCloudReady(false);
+        ZorviFramework::FirebaseUtil::SetInitialized(false);
+        ZorviFramework::Analytics::OverrideDebugBuild(std::nullopt);
         Analytics::ClearSentEvents();
     }
 
@@ -77,9 +80,9 @@ TEST_F(AnalyticsFacade, LevelEndCarriesItsParametersInOrder) {
 }
 
 TEST_F(AnalyticsFacade, EventsBeforeTheCloudStartUpAreLostNotDelayed) {
-    Analytics::SetCloudReady(false);
+    ZorviFramework::FirebaseUtil::SetInitialized(false);
     Analytics::OnShareFailed("cancelled");
-    Analytics::SetCloudReady(true);
+    ZorviFramework::FirebaseUtil::SetInitialized(true);
     Analytics::OnShareSuccessed();
     EXPECT_EQ(SentNames(), (std::vector<std::string>{"share_successed"}));
 }

@@ -5,6 +5,7 @@
 #include "core/ExtendTool.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "services/remoteconfig/FirebaseUtil.h"
 #include "ui/pages/MainView.h"
 #include "ui/pages/TipView.h"
 #include "ui/widgets/ImgToggle.h"
@@ -100,7 +101,8 @@ TEST_F(MainViewPage, ContactUsOpensAMailWithTheSubjectAndSixDiagnosticLines) {
 
 TEST_F(MainViewPage, ShareRecordsTheLocalisedTextAndAnUnknownOutcomeIsReportedAsFailed) {
     ZorviFramework::Analytics::InitAnalytics();
-    ZorviFramework::Analytics::SetCloudReady(true);
+    ZorviFramework::FirebaseUtil::SetInitialized(true);
+    ZorviFramework::Analytics::OverrideDebugBuild(false);  // events leave a debug build too
     Open();
     ASSERT_TRUE(Tap("FixedRoot/MainView/Bottom/ShareBtn"));
     const auto shares = ShareOutbox();
@@ -116,7 +118,8 @@ TEST_F(MainViewPage, ShareRecordsTheLocalisedTextAndAnUnknownOutcomeIsReportedAs
     });
     ASSERT_TRUE(Tap("FixedRoot/MainView/Bottom/ShareBtn"));
     EXPECT_EQ(SentEvents("share_successed"), 1);
-    ZorviFramework::Analytics::SetCloudReady(false);
+    ZorviFramework::FirebaseUtil::SetInitialized(false);
+    ZorviFramework::Analytics::OverrideDebugBuild(std::nullopt);
 }
 
 TEST_F(MainViewPage, PrivacyAndTermsOpenTheirPages) {
