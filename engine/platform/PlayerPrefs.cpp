@@ -4,12 +4,16 @@
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
+#include "engine/platform/WriteQueue.h"
 
 namespace engine {
 namespace {
@@ -18,8 +22,77 @@ namespace fs = std::filesystem;
 
 using Value = std::variant<int, float, std::string>;
 
+// What one save writes: each changed key with its value (none when deleted).
+struct Changes {
+    bool deleteAll = false;
+    std::vector<std::pair<std::string, std::optional<Value>>> entries;
+};
+
+bool Exec(sqlite3* db, const char* sql) {
+    if (!db)
+        return false;
+    // quick_check answers with rows; anything other than "ok" means damage.
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    int rc;
+    bool ok = true;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(st, 0);
+        if (t && std::string(reinterpret_cast<const char*>(t)) != "ok")
+            ok = false;
+    }
+    sqlite3_finalize(st);
+    return ok && rc == SQLITE_DONE;
+}
+
+// One save's transaction (on the write queue's thread).
+void Commit(sqlite3* db, const std::string& file, const Changes& changes) {
+    bool ok = Exec(db, "BEGIN IMMEDIATE");
+    if (ok && changes.deleteAll)
+        ok = Exec(db, "DELETE FROM prefs");
+    sqlite3_stmt* put = nullptr;
+    sqlite3_stmt* del = nullptr;
+    if (ok) {
+        ok =
+            sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?, ?, ?)",
+                               -1, &put, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?", -1, &del, nullptr) ==
+                SQLITE_OK;
+    }
+    for (auto it = changes.entries.begin(); ok && it != changes.entries.end(); ++it) {
+        const std::string& key = it->first;
+        sqlite3_stmt* st = it->second ? put : del;
+        sqlite3_reset(st);
+        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (const auto& val = it->second) {
+            sqlite3_bind_int(st, 2, static_cast<int>(val->index()));
+            if (auto* i = std::get_if<int>(&*val)) {
+                sqlite3_bind_int(st, 3, *i);
+            } else if (auto* f = std::get_if<float>(&*val)) {
+                sqlite3_bind_double(st, 3, *f);
+            } else {
+                const std::string& s = std::get<std::string>(*val);
+                sqlite3_bind_text(st, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+            }
+        }
+        ok = sqlite3_step(st) == SQLITE_DONE;
+    }
+    sqlite3_finalize(put);
+    sqlite3_finalize(del);
+    if (ok)
+        ok = Exec(db, "COMMIT");
+    if (!ok) {
+        Debug::LogError(std::string("PlayerPrefs: cannot save to ") + file + ": " +
+                        (db ? sqlite3_errmsg(db) : "not open"));
+        Exec(db, "ROLLBACK");
+    }
+}
+
 class Store {
   public:
+    // The write queue must outlive the store: its destructor saves once more.
+    Store() { WriteQueue::Touch(); }
     ~Store() { CloseLocked(); }
 
     std::mutex mutex;
@@ -61,62 +134,33 @@ class Store {
         if (!opened_)
             return;
         SaveLocked();
+        // The connection goes only once the queued saves have been committed through it.
+        WriteQueue::Flush();
         Disconnect();
         opened_ = false;
         values_.clear();
         dirty_.clear();
     }
 
+    // Hands the changes to the write queue: the transaction is committed there, in order with
+    // the earlier saves, while the values stay readable here at once.
     bool SaveLocked() {
         if (!db_)
             return dirty_.empty() && !deleteAll_;
         if (dirty_.empty() && !deleteAll_)
             return true;
-        bool ok = Exec("BEGIN IMMEDIATE");
-        if (ok && deleteAll_)
-            ok = Exec("DELETE FROM prefs");
-        sqlite3_stmt* put = nullptr;
-        sqlite3_stmt* del = nullptr;
-        if (ok) {
-            ok = sqlite3_prepare_v2(
-                     db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?, ?, ?)", -1,
-                     &put, nullptr) == SQLITE_OK &&
-                 sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?", -1, &del, nullptr) ==
-                     SQLITE_OK;
-        }
-        for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
-            const std::string& key = *it;
+        Changes changes;
+        changes.deleteAll = deleteAll_;
+        changes.entries.reserve(dirty_.size());
+        for (const std::string& key : dirty_) {
             auto v = values_.find(key);
-            sqlite3_stmt* st = v == values_.end() ? del : put;
-            sqlite3_reset(st);
-            sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-            if (v != values_.end()) {
-                const Value& val = v->second;
-                sqlite3_bind_int(st, 2, static_cast<int>(val.index()));
-                if (auto* i = std::get_if<int>(&val)) {
-                    sqlite3_bind_int(st, 3, *i);
-                } else if (auto* f = std::get_if<float>(&val)) {
-                    sqlite3_bind_double(st, 3, *f);
-                } else {
-                    const std::string& s = std::get<std::string>(val);
-                    sqlite3_bind_text(st, 3, s.data(), static_cast<int>(s.size()),
-                                      SQLITE_TRANSIENT);
-                }
-            }
-            ok = sqlite3_step(st) == SQLITE_DONE;
-        }
-        sqlite3_finalize(put);
-        sqlite3_finalize(del);
-        if (ok)
-            ok = Exec("COMMIT");
-        if (!ok) {
-            Debug::LogError(std::string("PlayerPrefs: cannot save to ") + file_ + ": " +
-                            sqlite3_errmsg(db_));
-            Exec("ROLLBACK");
-            return false;
+            changes.entries.emplace_back(
+                key, v == values_.end() ? std::nullopt : std::optional<Value>(v->second));
         }
         dirty_.clear();
         deleteAll_ = false;
+        WriteQueue::Post(
+            [db = db_, file = file_, changes = std::move(changes)] { Commit(db, file, changes); });
         return true;
     }
 
@@ -184,23 +228,7 @@ class Store {
         return rc == SQLITE_DONE;
     }
 
-    bool Exec(const char* sql) {
-        if (!db_)
-            return false;
-        // quick_check answers with rows; anything other than "ok" means damage.
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK)
-            return false;
-        int rc;
-        bool ok = true;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            const unsigned char* t = sqlite3_column_text(st, 0);
-            if (t && std::string(reinterpret_cast<const char*>(t)) != "ok")
-                ok = false;
-        }
-        sqlite3_finalize(st);
-        return ok && rc == SQLITE_DONE;
-    }
+    bool Exec(const char* sql) { return engine::Exec(db_, sql); }
 
     sqlite3* db_ = nullptr;
     std::string file_;

@@ -1,8 +1,10 @@
 // The key-value preference store, kept in an SQLite file (<data>/prefs.sqlite by default).
-// Values live in memory; Save() writes the changes in one transaction (Close() and the end of
-// the process save too). A key holds one kind of value: reading it as another kind gives the
-// default. A damaged file is reported, moved aside to "<file>.damaged", and replaced by an empty
-// store.
+// Values live in memory and are read from there at once; Save() hands the changes to the
+// write queue (WriteQueue), which commits them in one transaction off the calling thread, in
+// the order of the saves (Close(), Open() of another file and the end of the process save too,
+// and wait until everything queued is on the disk). A key holds one kind of value: reading it as
+// another kind gives the default. A damaged file is reported, moved aside to "<file>.damaged", and
+// replaced by an empty store.
 #pragma once
 
 #include <string>
@@ -20,7 +22,8 @@ class PlayerPrefs {
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
-    // Writes pending changes; false (and an error line) when the file cannot be written.
+    // Queues the pending changes for writing; false when the store has no file (kept in memory
+    // only). A commit that fails later says so in an error line.
     static bool Save();
 
     // Uses this file from now on (saving and closing the previous one). Without a call, the

@@ -5,7 +5,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/JsonText.h"
+#include "engine/platform/Debug.h"
 #include "engine/platform/WebRequest.h"
+#include "engine/platform/WriteQueue.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "sdk/cloud/CloudOptions.h"
 #include "sdk/cloud/MainThread.h"
@@ -46,6 +48,7 @@ void Load() {
     if (s.loaded)
         return;
     s.loaded = true;
+    engine::WriteQueue::Flush();  // a write of the file still queued is read back, not missed
     std::ifstream in(UserFile());
     if (!in)
         return;
@@ -55,19 +58,27 @@ void Load() {
         s.user = CloudUser{j["userId"].get<std::string>()};
 }
 
+// The signed-in user is kept in memory at once; the file follows on the write queue.
 void Save() {
-    const std::filesystem::path file = UserFile();
-    std::error_code ec;
-    if (!State().user) {
-        std::filesystem::remove(file, ec);
-        return;
-    }
-    const std::filesystem::path temp = file.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << nlohmann::json{{"userId", State().user->UserId}}.dump() << '\n';
-    }
-    std::filesystem::rename(temp, file, ec);
+    std::optional<std::string> userId;
+    if (State().user)
+        userId = State().user->UserId;
+    engine::WriteQueue::Post([file = UserFile(), userId = std::move(userId)] {
+        std::error_code ec;
+        if (!userId) {
+            std::filesystem::remove(file, ec);
+            return;
+        }
+        const std::filesystem::path temp = file.string() + ".tmp";
+        {
+            std::ofstream out(temp, std::ios::trunc);
+            out << nlohmann::json{{"userId", *userId}}.dump() << '\n';
+        }
+        std::filesystem::rename(temp, file, ec);
+        if (ec)
+            engine::Debug::LogError("[CloudAuth] cannot keep the signed-in user in " +
+                                    file.string() + ": " + ec.message());
+    });
 }
 
 void Finish(std::function<void(const SignInResult&)> continuation, SignInResult result) {

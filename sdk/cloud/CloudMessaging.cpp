@@ -3,10 +3,14 @@
 #include "engine/core/JsonText.h"
 
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <vector>
 
+#include "engine/platform/Debug.h"
+#include "engine/platform/WriteQueue.h"
 #include "sdk/cloud/CloudOptions.h"
 #include "sdk/cloud/MainThread.h"
 
@@ -33,19 +37,32 @@ std::string NewToken() {
     return token;
 }
 
-// The device's registration token, issued on first use and kept.
+// The device's registration token, issued on first use and kept: read from its file once per
+// data folder, remembered here, and written on the write queue when new.
 std::string RegistrationToken() {
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, std::string> known;
     const std::filesystem::path file = DataFolder() / "messaging.json";
+    std::lock_guard lock(mutex);
+    if (auto it = known.find(file); it != known.end())
+        return it->second;
+    engine::WriteQueue::Flush();
     {
         std::ifstream in(file);
         const nlohmann::json j = engine::ParseJson(in);
         if (j.is_object() && j.contains("token") && j["token"].is_string() &&
             j["token"].get<std::string>().size() == 64)
-            return j["token"].get<std::string>();
+            return known[file] = j["token"].get<std::string>();
     }
     const std::string token = NewToken();
-    std::ofstream out(file, std::ios::trunc);
-    out << nlohmann::json{{"token", token}}.dump() << '\n';
+    known[file] = token;
+    engine::WriteQueue::Post([file, token] {
+        std::ofstream out(file, std::ios::trunc);
+        out << nlohmann::json{{"token", token}}.dump() << '\n';
+        if (!out)
+            engine::Debug::LogError("[CloudMessaging] cannot keep the registration token in " +
+                                    file.string());
+    });
     return token;
 }
 

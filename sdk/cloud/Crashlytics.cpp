@@ -17,15 +17,15 @@ void Record(nlohmann::json line) {
     if (!Enabled())
         return;
     line["service"] = "crash";
-    outbox::Append(outbox::DefaultPath("crash"), std::move(line));
+    outbox::AppendLater(outbox::DefaultPath("crash"), std::move(line));
 }
 
 }  // namespace
 
 void Crashlytics::SetCrashlyticsCollectionEnabled(bool enabled) {
     Enabled() = enabled;
-    outbox::Append(outbox::DefaultPath("crash"),
-                   {{"service", "crash"}, {"kind", "collection"}, {"enabled", enabled}});
+    outbox::AppendLater(outbox::DefaultPath("crash"),
+                        {{"service", "crash"}, {"kind", "collection"}, {"enabled", enabled}});
 }
 
 bool Crashlytics::IsCrashlyticsCollectionEnabled() {

@@ -6,7 +6,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/JsonText.h"
+#include "engine/platform/Debug.h"
 #include "engine/platform/WebRequest.h"
+#include "engine/platform/WriteQueue.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "sdk/cloud/CloudOptions.h"
 #include "sdk/cloud/MainThread.h"
@@ -77,6 +79,7 @@ void RemoteConfig::Load() {
     if (loaded_)
         return;
     loaded_ = true;
+    engine::WriteQueue::Flush();  // a write of the file still queued is read back, not missed
     std::ifstream in(KeptFile());
     if (!in)
         return;
@@ -96,30 +99,31 @@ void RemoteConfig::Load() {
     kept_.pendingActivation = j.value("pendingActivation", false);
 }
 
-bool RemoteConfig::Save(std::string& error) {
+void RemoteConfig::Save() {
     nlohmann::json j{{"fetchTime", kept_.fetchTime},
                      {"pendingActivation", kept_.pendingActivation}};
     if (kept_.hasFetched)
         j["fetched"] = ToJson(kept_.fetched);
     if (kept_.hasActivated)
         j["activated"] = ToJson(kept_.activated);
-    const std::filesystem::path file = KeptFile();
-    const std::filesystem::path temp = file.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc | std::ios::binary);
-        out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        if (!out) {
-            error = "cannot write " + temp.string();
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        error = "cannot replace " + file.string() + ": " + ec.message();
-        return false;
-    }
-    return true;
+    engine::WriteQueue::Post(
+        [file = KeptFile(),
+         text = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)] {
+            const std::filesystem::path temp = file.string() + ".tmp";
+            {
+                std::ofstream out(temp, std::ios::trunc | std::ios::binary);
+                out << text;
+                if (!out) {
+                    engine::Debug::LogError("[RemoteConfig] cannot write " + temp.string());
+                    return;
+                }
+            }
+            std::error_code ec;
+            std::filesystem::rename(temp, file, ec);
+            if (ec)
+                engine::Debug::LogError("[RemoteConfig] cannot replace " + file.string() + ": " +
+                                        ec.message());
+        });
 }
 
 void RemoteConfig::SetDefaultsAsync(const std::map<std::string, std::string>& defaults) {
@@ -156,9 +160,7 @@ void RemoteConfig::FinishFetch(std::optional<std::map<std::string, std::string>>
         kept_.hasFetched = true;
         kept_.fetchTime = Now();
         kept_.pendingActivation = true;
-        if (!Save(error)) {
-            values.reset();
-        }
+        Save();
     }
     if (!values) {
         result.IsFaulted = true;
@@ -259,16 +261,10 @@ void RemoteConfig::ActivateAsync(std::function<void(const TaskResult&)> continua
     main_thread::Post([this, continuation] {
         TaskResult result;
         if (kept_.hasFetched && kept_.pendingActivation) {
-            const Kept before = kept_;
             kept_.activated = kept_.fetched;
             kept_.hasActivated = true;
             kept_.pendingActivation = false;
-            std::string error;
-            if (!Save(error)) {
-                kept_ = before;
-                result.IsFaulted = true;
-                result.error = error;
-            }
+            Save();
         }
         if (continuation)
             continuation(result);

@@ -65,7 +65,8 @@ class RemoteConfig {
         bool pendingActivation = false;  // fetched values not yet activated
     };
     void Load();
-    bool Save(std::string& error);
+    // Keeps the values in memory and queues the file's write (WriteQueue).
+    void Save();
     void FinishFetch(std::optional<std::map<std::string, std::string>> values, std::string error,
                      std::function<void(const TaskResult&)> continuation);
 

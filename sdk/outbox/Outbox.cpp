@@ -10,6 +10,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/Redact.h"
+#include "engine/platform/WriteQueue.h"
 
 namespace outbox {
 
@@ -37,21 +38,39 @@ std::filesystem::path DefaultPath(std::string_view service) {
            (std::string(service) + ".jsonl");
 }
 
-bool Append(const std::filesystem::path& file, nlohmann::json line) {
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    std::ofstream out(file, std::ios::app | std::ios::binary);
-    if (!out) {
-        engine::Debug::LogWarning("[Outbox] cannot write " + file.string());
-        return false;
-    }
+namespace {
+
+// The line as it is written: stamped now, secrets redacted.
+std::string Stamped(nlohmann::json line) {
     line["timestamp"] = UtcTimestamp();
     if (const engine::Engine* engine = engine::Engine::Current()) {
         line["frame"] = engine->clock().frameCount;
     }
-    out << engine::RedactTokens(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
-        << '\n';
-    return static_cast<bool>(out);
+    return engine::RedactTokens(
+        line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+bool WriteLine(const std::filesystem::path& file, const std::string& text) {
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    std::ofstream out(file, std::ios::app | std::ios::binary);
+    if (out)
+        out << text << '\n';
+    if (!out) {
+        engine::Debug::LogWarning("[Outbox] cannot write " + file.string());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Append(const std::filesystem::path& file, nlohmann::json line) {
+    return WriteLine(file, Stamped(std::move(line)));
+}
+
+void AppendLater(const std::filesystem::path& file, nlohmann::json line) {
+    engine::WriteQueue::Post([file, text = Stamped(std::move(line))] { WriteLine(file, text); });
 }
 
 }  // namespace outbox

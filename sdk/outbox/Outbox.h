@@ -15,5 +15,8 @@ std::filesystem::path DefaultPath(std::string_view service);
 // while an engine runs, its "frame". Invalid UTF-8 is written replaced. False, with a log line,
 // when the file cannot be written.
 bool Append(const std::filesystem::path& file, nlohmann::json line);
+// The same line, stamped now and written on the write queue (engine::WriteQueue) in order with
+// the other queued writes; a failure is logged there. For lines sent while a frame runs.
+void AppendLater(const std::filesystem::path& file, nlohmann::json line);
 
 }  // namespace outbox

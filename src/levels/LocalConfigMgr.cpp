@@ -7,6 +7,8 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "diagnostics/Debuger.h"
 #include "engine/resources/Resources.h"
@@ -199,9 +201,12 @@ void LocalConfigMgr::WriteConfig2Local() {
     if (!map) {
         return;
     }
-    StorageTool::SaveFileToLocal(std::string(ConfigPath) + MapFileName, *text);
     mapData = std::move(*map);
 
+    // All files go to the disk together (one flush for the whole copy), the map last: a copy
+    // cut short leaves no working map, and the next launch copies again.
+    std::vector<std::pair<std::string, std::string>> files;
+    files.reserve(mapData.stages.size() + 1);
     for (const StageDesc& stage : mapData.stages) {
         std::optional<std::string> stageText = engine::Resources::LoadText(stage.url);
         if (!stageText) {
@@ -209,8 +214,10 @@ void LocalConfigMgr::WriteConfig2Local() {
                                         "\") is missing");
             continue;
         }
-        StorageTool::SaveFileToLocal(std::string(ConfigPath) + stage.stage_id, *stageText);
+        files.emplace_back(std::string(ConfigPath) + stage.stage_id, std::move(*stageText));
     }
+    files.emplace_back(std::string(ConfigPath) + MapFileName, std::move(*text));
+    StorageTool::SaveFilesToLocal(files);
 }
 
 bool LocalConfigMgr::FindStage(int level) {

@@ -201,6 +201,29 @@ void StorageTool::SaveFileToLocal(std::string_view name, std::string_view data) 
         name, [&] { return Tools::Nrbf::Writer::WriteText(data); }, true);
 }
 
+bool StorageTool::SaveFilesToLocal(const std::vector<std::pair<std::string, std::string>>& files) {
+    try {
+        AtomicFile::Batch batch;
+        std::vector<std::string> paths;
+        paths.reserve(files.size());
+        for (const auto& [name, text] : files) {
+            paths.push_back(FilePath(name));
+            batch.Add(paths.back(), Tools::Nrbf::Writer::WriteText(text));
+        }
+        batch.Commit();
+        textSaves_.fetch_add(1, std::memory_order_acq_rel);
+        for (const std::string& path : paths) {
+            AtomicFile::RemoveLeftovers(path);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        // Some names may have been renamed before the failure.
+        textSaves_.fetch_add(1, std::memory_order_acq_rel);
+        Debuger::LogError("【SaveClassToLocal】Exception:", std::string(e.what()));
+        return false;
+    }
+}
+
 void StorageTool::SaveFileToLocalAsync(std::string_view name, std::string data) {
     SaveInBackground(
         name, [text = std::move(data)] { return Tools::Nrbf::Writer::WriteText(text); }, true);

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "diagnostics/GameLog.h"
@@ -88,6 +89,11 @@ class StorageTool {
     }
 
     static void SaveFileToLocal(std::string_view name, std::string_view data);
+    // Writes several texts now, on the calling thread, each as SaveFileToLocal would (its old
+    // or its new content in full at any moment) but with one flush of the disk for them all
+    // (AtomicFile::Batch): names are taken in the order given. A failure is logged; false then,
+    // and the names not yet renamed keep their old content.
+    static bool SaveFilesToLocal(const std::vector<std::pair<std::string, std::string>>& files);
     static void SaveFileToLocalAsync(std::string_view name, std::string data);
     // Writes the text on a thread of its own (under lockObj); the future holds the empty text
     // when the file was written, else why it could not be.

@@ -67,6 +67,27 @@ TEST_F(LevelStore, FirstStartCopiesTheMapAndEveryShippedStage) {
     EXPECT_EQ(mgr.levelData, level);
 }
 
+// The first-launch copy goes to the disk in one batch with the map last: a copy cut short
+// (stages there, no map, a temporary file of the interrupted write) is never taken for a working
+// set; the next launch copies the whole set again and every file reads back in full.
+TEST_F(LevelStore, ACopyCutShortIsMadeAgainInFullAtTheNextLaunch) {
+    Ship(kShipped, "1650000000000");
+    Store("cache/cfg/stage_001", StageJson("partial", {"stage_001", 3}));
+    std::ofstream(m_data / "cache/cfg/mapdata_RELEASE.data.tmp-1-0", std::ios::binary) << "half";
+    LocalConfigMgr mgr;
+    mgr.InitConfig();
+
+    EXPECT_EQ(FilesIn("cache/cfg"),
+              (std::vector<std::string>{"mapdata_RELEASE.data", "stage_001_RELEASE.data",
+                                        "stage_002_RELEASE.data"}));
+    EXPECT_EQ(Stored("cache/cfg/mapdata"), MapJson("1650000000000", kShipped, "data/stages/"));
+    for (const StagePlan& stage : kShipped) {
+        EXPECT_EQ(Stored("cache/cfg/" + stage.id), StageJson("ship", stage)) << stage.id;
+    }
+    EXPECT_TRUE(mgr.CheckLocalConfigValied(mgr.mapData, LocalConfigMgr::ConfigPath));
+    EXPECT_EQ(Look(mgr, 1), PuzzleId("ship", "stage_001", 0));
+}
+
 TEST_F(LevelStore, LevelNumbersRunAcrossTheStagesInMapOrder) {
     Ship(kShipped);
     LocalConfigMgr mgr;

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/WriteQueue.h"
 #include "sdk/cloud/CloudAuth.h"
 #include "sdk/cloud/CloudMessaging.h"
 #include "sdk/cloud/CloudOptions.h"
@@ -45,6 +46,7 @@ class CloudBootstrapTest : public backend_test::BackendFixture {
         return paths;
     }
     std::string OutboxText(const char* service) {
+        engine::WriteQueue::Flush();  // the crash log's lines are written on the queue
         std::ifstream in(data.path() / "outbox" / (std::string(service) + ".jsonl"));
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
