@@ -15,6 +15,7 @@
 #include "diagnostics/Debuger.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
+#include "engine/platform/WriteQueue.h"
 #include "engine/resources/Resources.h"
 #include "sdk/attribution/AttributionSdk.h"
 #include "sdk/cloud/AnalyticsSdk.h"
@@ -67,6 +68,7 @@ class AnalyticsRouting : public ::testing::Test {
 
     // The lines of one outbox whose "kind" is `kind`.
     std::vector<Json> Lines(const std::string& service, const std::string& kind) const {
+        engine::WriteQueue::Flush();  // outbox lines are written off the caller's thread
         std::vector<Json> lines;
         std::ifstream in(dataDir / "outbox" / (service + ".jsonl"));
         for (std::string line; std::getline(in, line);) {
