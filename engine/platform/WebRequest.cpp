@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <future>
 #include <mutex>
 
 #include "engine/core/Engine.h"
@@ -63,6 +65,17 @@ std::string ErrorText(CURLcode code) {
 void InitCurl() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Loading libcurl and its global set-up (some thirty shared objects, TLS included) takes
+// several milliseconds: the first request starts it on a worker thread instead of the frame,
+// and requests wait in their manager until it has finished. True once libcurl is set up.
+bool CurlReady() {
+    static const std::shared_future<void> warmUp = std::async(std::launch::async, InitCurl).share();
+    if (warmUp.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    warmUp.get();
+    return true;
 }
 
 WebRequest::Result ResultKind(CURLcode code) {
@@ -172,11 +185,18 @@ WaitFor WebRequest::SendWebRequest() {
         Finish(Result::ConnectionError, "No engine is running");
         return WaitFor{*this};
     }
-    InitCurl();
+    if (CurlReady())
+        Start(e->webRequests());
+    else
+        e->webRequests().Queue(*this);
+    return WaitFor{*this};
+}
+
+void WebRequest::Start(WebRequestManager& manager) {
     CURL* c = curl_easy_init();
     if (!c) {
         Finish(Result::ConnectionError, "Cannot create the request");
-        return WaitFor{*this};
+        return;
     }
     easy_ = c;
     curl_easy_setopt(c, CURLOPT_URL, url_.c_str());
@@ -214,9 +234,8 @@ WaitFor WebRequest::SendWebRequest() {
     list = curl_slist_append(list, "Expect:");
     headerList_ = list;
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, list);
-    if (!e->webRequests().Add(*this))
+    if (!manager.Add(*this))
         Finish(Result::ConnectionError, "Cannot start the request");
-    return WaitFor{*this};
 }
 
 void WebRequest::Abort() {
@@ -249,6 +268,11 @@ WebRequestManager::~WebRequestManager() {
         r->Finish(WebRequest::Result::ConnectionError, "Request aborted");
     }
     active_.clear();
+    for (WebRequest* r : waiting_) {
+        r->manager_.reset();
+        r->Finish(WebRequest::Result::ConnectionError, "Request aborted");
+    }
+    waiting_.clear();
     if (multi_)
         curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
@@ -267,7 +291,17 @@ bool WebRequestManager::Add(WebRequest& r) {
     return true;
 }
 
+void WebRequestManager::Queue(WebRequest& r) {
+    r.manager_ = self_;
+    waiting_.push_back(&r);
+}
+
 void WebRequestManager::Remove(WebRequest& r) {
+    if (auto queued = std::find(waiting_.begin(), waiting_.end(), &r); queued != waiting_.end()) {
+        waiting_.erase(queued);
+        r.manager_.reset();
+        return;
+    }
     auto it = std::find(active_.begin(), active_.end(), &r);
     if (it == active_.end())
         return;
@@ -277,6 +311,14 @@ void WebRequestManager::Remove(WebRequest& r) {
 }
 
 void WebRequestManager::Update() {
+    if (!waiting_.empty() && CurlReady()) {
+        std::vector<WebRequest*> starting;
+        starting.swap(waiting_);
+        for (WebRequest* r : starting) {
+            r->manager_.reset();
+            r->Start(*this);
+        }
+    }
     if (active_.empty())
         return;
     CURLM* m = static_cast<CURLM*>(multi_);

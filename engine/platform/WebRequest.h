@@ -69,6 +69,8 @@ class WebRequest : public AsyncOperation {
   private:
     friend class WebRequestManager;
     void Finish(Result result, std::string error);
+    // Creates the libcurl handle and hands it to `manager` (libcurl is set up by then).
+    void Start(WebRequestManager& manager);
     static std::size_t OnBody(char* data, std::size_t size, std::size_t n, void* self);
 
     std::string url_, method_, body_;

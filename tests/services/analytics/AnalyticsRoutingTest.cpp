@@ -69,6 +69,7 @@ class AnalyticsRouting : public ::testing::Test {
 
     // The lines of one outbox whose "kind" is `kind`.
     std::vector<Json> Lines(const std::string& service, const std::string& kind) const {
+        engine::WriteQueue::Flush();  // outbox lines are written off the caller's thread
         std::vector<Json> lines;
         engine::WriteQueue::Flush();  // the crash log's lines are written on the queue
         std::ifstream in(dataDir / "outbox" / (service + ".jsonl"));
