@@ -68,6 +68,8 @@ TEST_F(CdnLoaderTest, FailedAttemptsMoveToTheFallbackHostAndEndAfterSix) {
         {"main drops the connection", {{"/cdn-main/", "drop", 0}}, true, 3, 0, ""},
         {"main hangs past the time-out", {{"/cdn-main/", "hang", 0}}, true, 3, 0, ""},
         {"main truncates the body", {{"/cdn-main/", "truncate 5", 0}}, true, 3, 0, ""},
+        // 16 bytes every 0.6 s: the 35-byte answer outlasts the 1 s time-out.
+        {"main drips slower than the time-out", {{"/cdn-main/", "drip 600", 0}}, true, 3, 0, ""},
         {"five failures, the sixth attempt succeeds",
          {{"/cdn-main/", "status 500", 0}, {"/cdn-fallback/", "status 502", 2}},
          true,

@@ -3,6 +3,8 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include <optional>
 
@@ -45,7 +47,10 @@ std::string GarbageBytes(size_t size) {
     return bytes;
 }
 
-// Garbage and truncation change the real answer once a role has made it.
+// The bytes a slow drip sends at a time.
+constexpr std::size_t kDropSize = 16;
+
+// Garbage, truncation and a slow drip change the real answer once a role has made it.
 void ApplyAnswerFault(httplib::Response& res) {
     if (!tlFault) {
         return;
@@ -72,6 +77,20 @@ void ApplyAnswerFault(httplib::Response& res) {
                 sink.write(body->data() + offset, keep - offset);
                 return true;
             });
+    } else if (tlFault->mode == FaultMode::Drip) {
+        // A few bytes at a time with a pause between: the client's time-out ends it (a write to
+        // a client that is gone fails and closes the connection).
+        const std::string type = res.get_header_value("Content-Type");
+        auto body = std::make_shared<std::string>(std::move(res.body));
+        res.body.clear();
+        res.headers.erase("Content-Type");
+        const auto pause = std::chrono::milliseconds(tlFault->value);
+        res.set_content_provider(body->size(), type,
+                                 [body, pause](size_t offset, size_t, httplib::DataSink& sink) {
+                                     std::this_thread::sleep_for(pause);
+                                     return sink.write(body->data() + offset,
+                                                       std::min(kDropSize, body->size() - offset));
+                                 });
     }
 }
 
@@ -146,6 +165,7 @@ DevServer::DevServer(ServerOptions options)
                 return httplib::Server::HandlerResponse::Handled;
             case FaultMode::Truncate:
             case FaultMode::Garbage:
+            case FaultMode::Drip:
                 return httplib::Server::HandlerResponse::Unhandled;
         }
         return httplib::Server::HandlerResponse::Unhandled;

@@ -8,17 +8,19 @@ namespace devserver {
 
 namespace {
 
-constexpr std::array<std::pair<const char*, FaultMode>, 6> kModes{{
+constexpr std::array<std::pair<const char*, FaultMode>, 7> kModes{{
     {"status", FaultMode::Status},
     {"delay", FaultMode::Delay},
     {"hang", FaultMode::Hang},
     {"drop", FaultMode::Drop},
     {"truncate", FaultMode::Truncate},
     {"garbage", FaultMode::Garbage},
+    {"drip", FaultMode::Drip},
 }};
 
 bool NeedsValue(FaultMode mode) {
-    return mode == FaultMode::Status || mode == FaultMode::Delay || mode == FaultMode::Truncate;
+    return mode == FaultMode::Status || mode == FaultMode::Delay || mode == FaultMode::Truncate ||
+           mode == FaultMode::Drip;
 }
 
 }  // namespace
@@ -50,7 +52,7 @@ std::optional<Fault> ParseFault(const nlohmann::json& j, std::string& error) {
     }
     const auto mode = j.find("mode");
     if (mode == j.end() || !mode->is_string()) {
-        error = "\"mode\" must be one of status, delay, hang, drop, truncate, garbage";
+        error = "\"mode\" must be one of status, delay, hang, drop, truncate, garbage, drip";
         return std::nullopt;
     }
     std::string text = mode->get<std::string>();

@@ -19,6 +19,7 @@ enum class FaultMode {
     Drop,      // close the connection without an answer
     Truncate,  // send the real answer's headers and only its first `value` body bytes
     Garbage,   // a 200 whose body is bytes that are no document at all
+    Drip,      // the real answer, its body a few bytes every `value` milliseconds
 };
 
 struct Fault {
