@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "BenchSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/core/NullPlatform.h"
 #include "engine/platform/Application.h"
@@ -26,19 +27,7 @@
 namespace {
 
 void Prepare() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("tintora-bench-ads-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
-    engine::Debug::SetConsoleOutput(false);
-    engine::Resources::SetRoot(TINTORA_RESOURCES_DIR);
-    ConfigManager::ReloadColorData();
-    engine::RegisterUIComponents();
-    PlayerGlobalData::Instance().InitUserData();
+    bench::PrepareGame("ads");
 }
 
 struct World {

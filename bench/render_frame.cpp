@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Debug.h"
@@ -65,19 +66,7 @@ Times TimeFrames(Frame&& frame) {
 }
 
 void Prepare() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("tintora-bench-render-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
-    engine::Debug::SetConsoleOutput(false);
-    engine::Resources::SetRoot(TINTORA_RESOURCES_DIR);
-    ConfigManager::ReloadColorData();
-    engine::RegisterUIComponents();
-    PlayerGlobalData::Instance().InitUserData();
+    bench::PrepareGame("render");
 }
 
 // `tubes` tubes of four: all but two filled with twelve colours in turn, two empty.
