@@ -17,6 +17,7 @@ class Overlay : public PuzzleWorld {
         PuzzleWorld::SetUp();
         ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;  // no window-layout file in the working folder
         io.DisplaySize = ImVec2(1080, 1920);
         io.DeltaTime = 1.0f / 60;
         unsigned char* pixels = nullptr;
