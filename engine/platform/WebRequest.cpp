@@ -91,7 +91,14 @@ WebRequest::Result ResultKind(CURLcode code) {
 }
 
 std::string StatusText(long code) {
-    switch (code) {
+    const std::string_view phrase = HttpReasonPhrase(code);
+    return phrase.empty() ? "Unknown Error" : std::string(phrase);
+}
+
+}  // namespace
+
+std::string_view HttpReasonPhrase(long status) {
+    switch (status) {
         case 400:
             return "Bad Request";
         case 401:
@@ -117,11 +124,9 @@ std::string StatusText(long code) {
         case 504:
             return "Gateway Timeout";
         default:
-            return "Unknown Error";
+            return {};
     }
 }
-
-}  // namespace
 
 // --- WebRequest -------------------------------------------------------------------------
 

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/routine/Routine.h"
@@ -23,6 +24,10 @@
 namespace engine {
 
 class WebRequestManager;
+
+// The reason phrase of an HTTP status ("Not Found" for 404); empty for a status it does not
+// name.
+std::string_view HttpReasonPhrase(long status);
 
 class WebRequest : public AsyncOperation {
   public:

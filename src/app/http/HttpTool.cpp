@@ -42,26 +42,10 @@ int OnProgress(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<std::atomic<bool>*>(stopping)->load() ? 1 : 0;
 }
 
-// The reason phrase of the common error statuses, for the failure message.
+// The reason phrase of an error status, for the failure message.
 std::string StatusText(long code) {
-    switch (code) {
-        case 400:
-            return "Bad Request";
-        case 401:
-            return "Unauthorized";
-        case 403:
-            return "Forbidden";
-        case 404:
-            return "Not Found";
-        case 500:
-            return "Internal Server Error";
-        case 502:
-            return "Bad Gateway";
-        case 503:
-            return "Service Unavailable";
-        default:
-            return "Error";
-    }
+    const std::string_view phrase = engine::HttpReasonPhrase(code);
+    return phrase.empty() ? "Error" : std::string(phrase);
 }
 
 }  // namespace
