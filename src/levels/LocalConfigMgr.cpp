@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -36,15 +38,57 @@ LocalConfigMgr::~LocalConfigMgr() {
     ForgetStage();
 }
 
+void LocalConfigMgr::StartCopy() {
+    if (!m_copyFiles.empty()) {
+        m_copy = StorageTool::SaveFilesToLocalInBackground(std::move(m_copyFiles));
+        m_copyFiles.clear();
+    }
+}
+
+bool LocalConfigMgr::CopyRunning() {
+    if (!m_copyFiles.empty()) {
+        return true;
+    }
+    if (!m_copy.valid()) {
+        return false;
+    }
+    if (m_copy.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        return true;
+    }
+    WaitForCopy();
+    return false;
+}
+
+bool LocalConfigMgr::WaitForCopy() {
+    StartCopy();
+    if (!m_copy.valid()) {
+        return true;
+    }
+    const bool written = m_copy.get();
+    m_copy = {};
+    m_shippedStages.clear();
+    m_shippedStages.shrink_to_fit();
+    if (!written) {
+        Debuger::LogError(kTag,
+                          "the copy of the shipped level set was not written in full; the "
+                          "next look-up or launch copies it again");
+    }
+    return written;
+}
+
 void LocalConfigMgr::ForgetStage() {
     if (m_stageFile.fd >= 0) {
         ::close(m_stageFile.fd);
     }
     m_stageFile = StageFile{};
+    m_stageFromCopy = false;
     m_playable.clear();
 }
 
-bool LocalConfigMgr::StageUnchanged() const {
+bool LocalConfigMgr::StageUnchanged() {
+    if (m_stageFromCopy) {
+        return m_stageFile.stageId == stageDesc.stage_id && CopyRunning();
+    }
     const StageFile& f = m_stageFile;
     if (f.fd < 0 || f.stageId != stageDesc.stage_id || f.textSaves != StorageTool::TextSaves()) {
         return false;
@@ -62,7 +106,8 @@ void LocalConfigMgr::SetDirectories() {
     configDir = (base / ConfigPath).string();
 }
 
-void LocalConfigMgr::InitConfig() {
+void LocalConfigMgr::InitConfig(bool copyInBackground) {
+    m_copyInBackground = copyInBackground;
     SetDirectories();
     // Our level folders are folders of the data folder: a link put in their place would make
     // the game empty and fill whatever it points to.
@@ -115,6 +160,8 @@ bool LocalConfigMgr::CheckUpdateFilesValiedAndReplace() {
     if (!DirectoryExists(saveDir)) {
         return false;
     }
+    // The working folder is replaced below: a copy still being written into it lands first.
+    WaitForCopy();
     const std::string mapName = std::string(SavePath) + MapFileName;
     std::optional<std::string> text = LoadStored(mapName);
     if (!text) {
@@ -182,6 +229,7 @@ void LocalConfigMgr::WriteConfig2Local() {
     if (configDir.empty()) {
         SetDirectories();
     }
+    WaitForCopy();
     mapData = MapData{};
     ForgetStage();
     try {
@@ -217,7 +265,17 @@ void LocalConfigMgr::WriteConfig2Local() {
         files.emplace_back(std::string(ConfigPath) + stage.stage_id, std::move(*stageText));
     }
     files.emplace_back(std::string(ConfigPath) + MapFileName, std::move(*text));
-    StorageTool::SaveFilesToLocal(files);
+    if (!m_copyInBackground) {
+        StorageTool::SaveFilesToLocal(files);
+        return;
+    }
+    // The look-ups read the stages from these texts until the copy is on the disk.
+    m_shippedStages.reserve(files.size() - 1);
+    for (size_t i = 0; i + 1 < files.size(); ++i) {
+        m_shippedStages.emplace_back(files[i].first.substr(std::string_view(ConfigPath).size()),
+                                     files[i].second);
+    }
+    m_copyFiles = std::move(files);
 }
 
 bool LocalConfigMgr::FindStage(int level) {
@@ -245,6 +303,9 @@ bool LocalConfigMgr::ReadStage() {
     }
     ForgetStage();
     stageData = StageData{};
+    if (CopyRunning()) {
+        return ReadShippedStage();
+    }
     const std::string name = std::string(ConfigPath) + stageDesc.stage_id;
     StageFile file;
     file.stageId = stageDesc.stage_id;
@@ -281,11 +342,36 @@ bool LocalConfigMgr::ReadStage() {
     }
     stageData = std::move(*stage);
     m_stageFile = std::move(file);
+    MarkPlayable();
+    return true;
+}
+
+bool LocalConfigMgr::ReadShippedStage() {
+    const auto shipped =
+        std::find_if(m_shippedStages.begin(), m_shippedStages.end(),
+                     [&](const auto& stage) { return stage.first == stageDesc.stage_id; });
+    if (shipped == m_shippedStages.end()) {
+        return false;
+    }
+    std::string error;
+    std::optional<StageData> stage = StageData::Parse(shipped->second, &error);
+    if (!stage) {
+        Debuger::LogError(
+            kTag, "the shipped stage \"" + stageDesc.stage_id + "\" is not a stage file: " + error);
+        return false;
+    }
+    stageData = std::move(*stage);
+    m_stageFile.stageId = stageDesc.stage_id;
+    m_stageFromCopy = true;
+    MarkPlayable();
+    return true;
+}
+
+void LocalConfigMgr::MarkPlayable() {
     m_playable.reserve(stageData.levels.size());
     for (const LevelData& level : stageData.levels) {
         m_playable.push_back(!level.Validate());
     }
-    return true;
 }
 
 std::optional<StageData> LocalConfigMgr::ComputeStageData(int level) {

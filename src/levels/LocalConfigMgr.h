@@ -3,9 +3,9 @@
 // level has a given number.
 //
 // At first launch the shipped level map ("data/mapdata") and its stage files are copied into
-// "cache/cfg/"; a downloaded level set waiting complete in "cache/savecfg/" is swapped in at
-// launch or at the look-up after a new stage was stored. Levels are numbered from 1 across the
-// stages in map order.
+// "cache/cfg/" (by the launch on the storage worker, see InitConfig); a downloaded level set
+// waiting complete in "cache/savecfg/" is swapped in at launch or at the look-up after a new stage
+// was stored. Levels are numbered from 1 across the stages in map order.
 //
 // How bad level data is handled (nothing in a level file may stop the game):
 // - a working map or stage file that is missing, not valid JSON or not of the right shape is
@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/routine/Routine.h"
@@ -67,8 +68,16 @@ class LocalConfigMgr : public Singleton<LocalConfigMgr> {
     // A downloaded stage file has been stored since the last look-up.
     bool isUpdated = false;
 
-    // Called once at launch, before the game screen opens.
-    void InitConfig();
+    // Called once at launch, before the game screen opens. With `copyInBackground` (the
+    // launch) a copy of the shipped set is not written now but on the storage worker
+    // (StorageTool's batch in the background) once StartCopy is called (the launch calls it
+    // after the first frame): until the copy has finished, look-ups read the stages from the
+    // shipped texts in memory, and everything here that reads or replaces the working files
+    // starts it and waits for it first. The map is still renamed last, so a copy cut short (or
+    // never started) is made again at the next launch.
+    void InitConfig(bool copyInBackground = false);
+    // Hands a copy prepared by InitConfig(true) to the storage worker; nothing when none waits.
+    void StartCopy();
     // The level of number `level` (from 1). Never fails: see the fallbacks above.
     LevelData GetLevel(int level);
 
@@ -76,8 +85,12 @@ class LocalConfigMgr : public Singleton<LocalConfigMgr> {
     bool CheckUpdateFilesValiedAndReplace();
     // Reads the working map, rebuilding the working copy when it is missing or unusable.
     void LoadMapData();
-    // Rebuilds the whole working copy from the shipped files.
+    // Rebuilds the whole working copy from the shipped files (in the background after
+    // InitConfig(true)).
     void WriteConfig2Local();
+    // Waits until a copy written in the background has finished. True when none is left or it
+    // wrote every file.
+    bool WaitForCopy();
     // Finds the stage of `level` (sets stageDesc and levelCount) and reads its stage file.
     std::optional<StageData> ComputeStageData(int level);
     // Whether `map` and every stage file it lists under the stored-file folder `path` (e.g.
@@ -146,10 +159,27 @@ class LocalConfigMgr : public Singleton<LocalConfigMgr> {
 
     // Whether stageData still is what stageDesc's working stage file holds: it was read from
     // that file, the store has written no text since, and the file (kept open) is neither
-    // replaced, removed nor changed (one fstat).
-    bool StageUnchanged() const;
+    // replaced, removed nor changed (one fstat); or it was read from the shipped texts and the
+    // background copy still runs.
+    bool StageUnchanged();
+    // Reads stageDesc's stage from the shipped texts of the running copy into stageData.
+    bool ReadShippedStage();
+    // Fills m_playable for stageData.
+    void MarkPlayable();
     // Drops stageData and the file it was read from; the next look-up reads the stage anew.
     void ForgetStage();
+
+    // The copy of the shipped set being written in the background, and the shipped stage texts
+    // (by stage id) the look-ups read meanwhile.
+    bool m_copyInBackground = false;
+    std::vector<std::pair<std::string, std::string>> m_copyFiles;  // not yet started
+    std::shared_future<bool> m_copy;
+    std::vector<std::pair<std::string, std::string>> m_shippedStages;
+    // True while the background copy waits to start or runs; once it has finished, its outcome
+    // is taken in and the shipped texts are dropped.
+    bool CopyRunning();
+    // stageData came from the shipped texts of a running copy (no file is kept open then).
+    bool m_stageFromCopy = false;
 
     // The stage file stageData was read from, kept open, and what fstat said of it then.
     struct StageFile {

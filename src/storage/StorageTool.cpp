@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -21,6 +22,42 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The names of the batches queued on the worker and not yet finished: a load of one of them
+// waits until its batch is done.
+class PendingNames {
+  public:
+    static PendingNames& Instance() {
+        static PendingNames names;
+        return names;
+    }
+    void Add(const std::vector<std::string>& names) {
+        std::lock_guard lock(mutex_);
+        for (const std::string& name : names) {
+            ++pending_[name];
+        }
+    }
+    void Remove(const std::vector<std::string>& names) {
+        {
+            std::lock_guard lock(mutex_);
+            for (const std::string& name : names) {
+                if (auto it = pending_.find(name); it != pending_.end() && --it->second == 0) {
+                    pending_.erase(it);
+                }
+            }
+        }
+        done_.notify_all();
+    }
+    void WaitFor(std::string_view name) {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return pending_.find(name) == pending_.end(); });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    std::map<std::string, int, std::less<>> pending_;
+};
 
 // The single background worker: runs the saves one at a time, in the order they were asked for.
 class SaveWorker {
@@ -56,6 +93,7 @@ class SaveWorker {
     SaveWorker() {
         // The logger's file is made before the worker, so it outlives the worker's last job.
         (void)ZorviFramework::GameLog::LogFileName();
+        (void)PendingNames::Instance();  // the last jobs still mark their names done
         thread_ = std::thread([this] { Run(); });
     }
 
@@ -159,6 +197,8 @@ bool StorageTool::FileExtsts(std::string_view name) {
 }
 
 std::optional<std::vector<std::uint8_t>> StorageTool::ReadStoreFile(std::string_view name) {
+    // A batch being written on the worker is read once it is complete.
+    PendingNames::Instance().WaitFor(name);
     // Temporary files of interrupted saves are never read; the next save of the name removes
     // them.
     return ReadWholeFile(ExistingRecordPath(name));
@@ -202,6 +242,33 @@ void StorageTool::SaveFileToLocal(std::string_view name, std::string_view data) 
 }
 
 bool StorageTool::SaveFilesToLocal(const std::vector<std::pair<std::string, std::string>>& files) {
+    return CommitTexts(files);
+}
+
+std::shared_future<bool> StorageTool::SaveFilesToLocalInBackground(
+    std::vector<std::pair<std::string, std::string>> files) {
+    std::vector<std::string> names;
+    names.reserve(files.size());
+    for (const auto& file : files) {
+        names.push_back(file.first);
+    }
+    PendingNames::Instance().Add(names);
+    auto done = std::make_shared<std::promise<bool>>();
+    std::shared_future<bool> result = done->get_future().share();
+    SaveWorker::Instance().Post(
+        [files = std::move(files), names = std::move(names), done = std::move(done)] {
+            bool ok = false;
+            {
+                std::lock_guard lock(lockObj);
+                ok = CommitTexts(files);
+            }
+            PendingNames::Instance().Remove(names);
+            done->set_value(ok);
+        });
+    return result;
+}
+
+bool StorageTool::CommitTexts(const std::vector<std::pair<std::string, std::string>>& files) {
     try {
         AtomicFile::Batch batch;
         std::vector<std::string> paths;

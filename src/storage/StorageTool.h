@@ -94,6 +94,12 @@ class StorageTool {
     // (AtomicFile::Batch): names are taken in the order given. A failure is logged; false then,
     // and the names not yet renamed keep their old content.
     static bool SaveFilesToLocal(const std::vector<std::pair<std::string, std::string>>& files);
+    // The same batch written on the background worker (after the saves asked for before it):
+    // `files` are serialised and committed there. Until the batch has finished, a load of one of
+    // its names through this store waits for it, so that it reads the new content in full. The
+    // future says whether every file was written (a failure is logged).
+    static std::shared_future<bool> SaveFilesToLocalInBackground(
+        std::vector<std::pair<std::string, std::string>> files);
     static void SaveFileToLocalAsync(std::string_view name, std::string data);
     // Writes the text on a thread of its own (under lockObj); the future holds the empty text
     // when the file was written, else why it could not be.
@@ -137,6 +143,8 @@ class StorageTool {
     using Serialiser = std::function<std::string()>;
 
     static std::optional<std::vector<std::uint8_t>> ReadStoreFile(std::string_view name);
+    // Writes the batch now, on the calling thread (SaveFilesToLocal).
+    static bool CommitTexts(const std::vector<std::pair<std::string, std::string>>& files);
     // `text`: a stored text, counted by TextSaves() once written.
     static void SaveNow(std::string_view name, const Serialiser& serialise, bool text = false);
     static void SaveInBackground(std::string_view name, Serialiser serialise, bool text = false);

@@ -88,6 +88,97 @@ TEST_F(LevelStore, ACopyCutShortIsMadeAgainInFullAtTheNextLaunch) {
     EXPECT_EQ(Look(mgr, 1), PuzzleId("ship", "stage_001", 0));
 }
 
+// The launch's first start: the copy is written on the storage worker once StartCopy is
+// called. Until then the look-ups play the shipped stages from memory and nothing but the
+// folder is on the disk; a load through the store while the copy is being written gets the
+// whole new text, and afterwards the look-ups read the working files.
+TEST_F(LevelStore, ACopyInTheBackgroundServesTheShippedStagesUntilItIsOnTheDisk) {
+    Ship(kShipped, "1650000000000");
+    LocalConfigMgr mgr;
+    mgr.InitConfig(/*copyInBackground=*/true);
+    EXPECT_EQ(mgr.mapData.update_at, "1650000000000");
+    EXPECT_EQ(Look(mgr, 1), PuzzleId("ship", "stage_001", 0));
+    EXPECT_EQ(Look(mgr, 21), PuzzleId("ship", "stage_002", 0));
+    EXPECT_TRUE(std::filesystem::is_directory(m_data / "cache/cfg"));
+    EXPECT_TRUE(FilesIn("cache/cfg").empty()) << "nothing is written before StartCopy";
+
+    mgr.StartCopy();
+    EXPECT_EQ(Stored("cache/cfg/stage_002"), StageJson("ship", kShipped[1]));
+    EXPECT_EQ(Stored("cache/cfg/mapdata"), MapJson("1650000000000", kShipped, "data/stages/"));
+    EXPECT_TRUE(mgr.WaitForCopy());
+    EXPECT_EQ(FilesIn("cache/cfg"),
+              (std::vector<std::string>{"mapdata_RELEASE.data", "stage_001_RELEASE.data",
+                                        "stage_002_RELEASE.data"}));
+    EXPECT_EQ(Look(mgr, 2), PuzzleId("ship", "stage_001", 1));
+    Store("cache/cfg/stage_001", StageJson("edited", {"stage_001", 20}));
+    EXPECT_EQ(Look(mgr, 2), PuzzleId("edited", "stage_001", 1)) << "read from the working file";
+}
+
+// A start that ended before its copy was started or while it was written (no map yet, maybe a
+// few stages and temporary files) is never taken for a working set: the next start copies the
+// set again in full.
+TEST_F(LevelStore, ABackgroundCopyCutShortOrNeverStartedIsMadeAgainAtTheNextStart) {
+    struct Case {
+        const char* name;
+        std::function<void()> cut;
+    };
+    const std::vector<Case> cases = {
+        {"never started",
+         [this] {
+             LocalConfigMgr first;
+             first.InitConfig(true);
+             EXPECT_EQ(Look(first, 1), PuzzleId("ship", "stage_001", 0));
+         }},
+        {"cut short after a stage",
+         [this] {
+             std::filesystem::create_directories(m_data / "cache/cfg");
+             Store("cache/cfg/stage_001", StageJson("partial", {"stage_001", 3}));
+             std::ofstream(StoredPath("cache/cfg/stage_002").string() + ".tmp-1-0",
+                           std::ios::binary)
+                 << "half";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(m_data / "cache");
+        Ship(kShipped, "1650000000000");
+        c.cut();
+        EXPECT_FALSE(StoredExists("cache/cfg/mapdata"));
+
+        LocalConfigMgr mgr;
+        mgr.InitConfig(true);
+        EXPECT_EQ(mgr.mapData.update_at, "1650000000000");
+        EXPECT_EQ(Look(mgr, 1), PuzzleId("ship", "stage_001", 0));
+        mgr.StartCopy();
+        ASSERT_TRUE(mgr.WaitForCopy());
+        EXPECT_EQ(FilesIn("cache/cfg"),
+                  (std::vector<std::string>{"mapdata_RELEASE.data", "stage_001_RELEASE.data",
+                                            "stage_002_RELEASE.data"}));
+        for (const StagePlan& stage : kShipped) {
+            EXPECT_EQ(Stored("cache/cfg/" + stage.id), StageJson("ship", stage)) << stage.id;
+        }
+    }
+}
+
+// A downloaded set swapped in while the first copy has not been written: the copy lands first
+// and the swap replaces it, so the working folder ends as the downloaded set, not the shipped
+// one over it.
+TEST_F(LevelStore, AnUpdateSwapDuringTheBackgroundCopyKeepsTheDownloadedSet) {
+    Ship(kShipped);
+    LocalConfigMgr mgr;
+    mgr.InitConfig(true);
+    EXPECT_EQ(Look(mgr, 1), PuzzleId("ship", "stage_001", 0));
+    StoreWaiting("800", {{"new_a", 5}}, "upd");
+    mgr.isUpdated = true;
+    EXPECT_EQ(Look(mgr, 2), PuzzleId("upd", "new_a", 1));
+    EXPECT_EQ(mgr.mapData.update_at, "800");
+    mgr.StartCopy();  // nothing left to start
+    StorageTool::WaitForBackgroundSaves();
+    EXPECT_EQ(FilesIn("cache/cfg"),
+              (std::vector<std::string>{"mapdata_RELEASE.data", "new_a_RELEASE.data"}));
+    EXPECT_EQ(Look(mgr, 2), PuzzleId("upd", "new_a", 1));
+}
+
 TEST_F(LevelStore, LevelNumbersRunAcrossTheStagesInMapOrder) {
     Ship(kShipped);
     LocalConfigMgr mgr;

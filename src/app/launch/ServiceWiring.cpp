@@ -16,6 +16,7 @@
 #include "diagnostics/Debuger.h"
 #include "diagnostics/GameLog.h"
 #include "diagnostics/cheat/CheatController.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Text.h"
@@ -61,7 +62,19 @@ LaunchServices LaunchServices::Defaults(const ServiceSettings& settings) {
     s.initUserData = [] { PlayerGlobalData::Instance().InitUserData(); };
     s.initLevelStore = [] {
         if (LocalConfigMgr* store = LocalConfigMgr::Instance()) {
-            store->InitConfig();
+            // A first launch does not wait for the copy of the shipped levels to reach the disk:
+            // it is written on the storage worker once the first frame is out.
+            store->InitConfig(/*copyInBackground=*/true);
+            engine::Engine* engine = engine::Engine::Current();
+            if (engine == nullptr) {
+                store->StartCopy();
+                return;
+            }
+            engine->AddAfterFrameCallback([] {
+                if (LocalConfigMgr* levels = LocalConfigMgr::Instance()) {
+                    levels->StartCopy();
+                }
+            });
         }
     };
     s.showGamePage = [] { PageMgr::ShowPage<GameView>(); };

@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -117,6 +118,39 @@ TEST_F(LaunchRunner, TheLaunchLogsItsStepsInOrderBeforeAnyOnlineStep) {
     EXPECT_EQ(state["launch"]["remoteConfigActived"], 0);
     EXPECT_EQ(state["level"], 1);
     EXPECT_FALSE(state["tubes"].empty());
+}
+
+// The first start plays from the shipped levels while their copy into the data folder is
+// written after its first frame; by the time the process has ended the copy is complete (the
+// map and every stage it names, no temporary file left), and the next start plays the same
+// level from it.
+TEST_F(LaunchRunner, TheFirstStartLeavesTheWholeLevelCopyForTheNext) {
+    const Session first = Tintora("--system-language English", "frames 1\nstate\nquit\n");
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(first.states.size(), 1u);
+    EXPECT_EQ(first.states[0]["level"], 1);
+
+    std::ifstream mapFile(fs::path(TINTORA_RESOURCES_DIR) / "data" / "mapdata.json");
+    const nlohmann::json map = nlohmann::json::parse(mapFile, nullptr, false);
+    ASSERT_TRUE(map.contains("stages"));
+    std::vector<std::string> expected = {"mapdata_RELEASE.data"};
+    for (const nlohmann::json& stage : map["stages"]) {
+        expected.push_back(stage["stage_id"].get<std::string>() + "_RELEASE.data");
+    }
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> copied;
+    for (const auto& entry : fs::directory_iterator(dir / "data" / "cache" / "cfg")) {
+        copied.push_back(entry.path().filename().string());
+    }
+    std::sort(copied.begin(), copied.end());
+    EXPECT_EQ(copied, expected);
+
+    const Session second = Tintora("--system-language English", "frames 1\nstate\nquit\n");
+    ASSERT_EQ(second.status, 0) << second.err;
+    ASSERT_EQ(second.states.size(), 1u);
+    EXPECT_EQ(second.states[0]["puzzle_id"], first.states[0]["puzzle_id"]);
+    EXPECT_EQ(second.states[0]["tubes"], first.states[0]["tubes"]);
+    EXPECT_EQ(second.err.find("【LocalConfig】"), std::string::npos) << second.err;
 }
 
 TEST_F(LaunchRunner, EveryStartTakesTheDevicesLanguage) {
