@@ -16,6 +16,7 @@
 #include "ScriptRunner.h"
 #include "StartChecks.h"
 #include "engine/backend/Audio.h"
+#include "engine/backend/ImageLoader.h"
 #include "engine/backend/SpriteLoader.h"
 #include "engine/backend/headless/HeadlessPlatform.h"
 #include "engine/backend/headless/OffscreenTarget.h"
@@ -37,14 +38,14 @@ double Rounded(double v) {
     return std::round(v * 1e6) / 1e6;
 }
 
-// "Resources" beside the executable (a link to assets/Resources in a build tree).
-std::string DefaultResourceRoot() {
+// `name` beside the executable (e.g. "Resources": a link to assets/Resources in a build tree).
+std::string BesideExecutable(const std::string& name) {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) {
-        return "Resources";
+        return name;
     }
-    return (exe.parent_path() / "Resources").string();
+    return (exe.parent_path() / name).string();
 }
 
 }  // namespace
@@ -94,8 +95,10 @@ int RunTintora(const RunnerOptions& options) {
         ui->SetOutput(&window->renderer(), [window] { window->Present(); });
     }
 
-    engine::Resources::SetRoot(options.resources.empty() ? DefaultResourceRoot()
+    engine::Resources::SetRoot(options.resources.empty() ? BesideExecutable("Resources")
                                                          : options.resources);
+    // The shipped drawings' rasters, made at build time (named after the drawings' bytes).
+    engine::ImageLoader::Instance().SetShippedRasterFolder(BesideExecutable("SpriteRasters"));
     engine::SpriteLoader::InstallResourceLoaders();
     engine::RegisterUIComponents();
 

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -32,15 +31,29 @@ bool IsSvg(const std::string& path) {
     return path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
 }
 
+// The whole file in one read (a raster is hundreds of kilobytes, read at every start).
 std::optional<std::string> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         return std::nullopt;
     }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    if (size < 0) {
+        return std::nullopt;
+    }
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), size);
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
 }
 
-std::string RasterCacheName(const std::string& svg) {
+}  // namespace
+
+std::string ImageLoader::RasterName(const std::string& svg) {
     std::uint64_t hash = 0xcbf29ce484222325ull;
     for (unsigned char c : svg) {
         hash = (hash ^ c) * 0x100000001b3ull;
@@ -50,6 +63,8 @@ std::string RasterCacheName(const std::string& svg) {
                   svg.size());
     return name;
 }
+
+namespace {
 
 constexpr const char* kRasterFolder = "cache/sprites";
 
@@ -75,12 +90,15 @@ std::shared_ptr<Texture2D> ReadRaster(const fs::path& file) {
     return texture;
 }
 
+}  // namespace
+
 // Best effort: a picture that cannot be kept is rasterised again next time.
-void WriteRaster(const fs::path& file, const Texture2D& texture) {
+bool ImageLoader::WriteRaster(const std::string& path, const Texture2D& texture) {
+    const fs::path file(path);
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
     if (ec) {
-        return;
+        return false;
     }
     const fs::path temp = file.string() + ".tmp";
     {
@@ -93,13 +111,12 @@ void WriteRaster(const fs::path& file, const Texture2D& texture) {
                   static_cast<std::streamsize>(texture.pitch()) * h);
         if (!out) {
             fs::remove(temp, ec);
-            return;
+            return false;
         }
     }
     fs::rename(temp, file, ec);
+    return !ec;
 }
-
-}  // namespace
 
 ImageLoader& ImageLoader::Instance() {
     static ImageLoader loader;
@@ -150,9 +167,15 @@ std::shared_ptr<Texture2D> ImageLoader::LoadSvg(const std::string& path) {
         backend_log::Warning("cannot load picture " + path + ": cannot read the file");
         return nullptr;
     }
-    const std::string name = RasterCacheName(*svg);
-    std::shared_ptr<Texture2D> texture =
-        ReadRaster(fs::path(Application::persistentDataPathAsIs()) / kRasterFolder / name);
+    const std::string name = RasterName(*svg);
+    std::shared_ptr<Texture2D> texture;
+    if (!shippedRasters_.empty()) {
+        texture = ReadRaster(fs::path(shippedRasters_) / name);
+    }
+    if (!texture) {
+        texture =
+            ReadRaster(fs::path(Application::persistentDataPathAsIs()) / kRasterFolder / name);
+    }
     if (!texture) {
         std::string error;
         texture = Decode(*svg, &error);
@@ -160,7 +183,8 @@ std::shared_ptr<Texture2D> ImageLoader::LoadSvg(const std::string& path) {
             backend_log::Warning("cannot load picture " + path + ": " + error);
             return nullptr;
         }
-        WriteRaster(fs::path(Application::persistentDataPath()) / kRasterFolder / name, *texture);
+        WriteRaster((fs::path(Application::persistentDataPath()) / kRasterFolder / name).string(),
+                    *texture);
     }
     texture->name = path;
     return texture;

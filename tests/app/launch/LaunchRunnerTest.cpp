@@ -123,8 +123,9 @@ TEST_F(LaunchRunner, TheLaunchLogsItsStepsInOrderBeforeAnyOnlineStep) {
 // The first start plays from the shipped levels while their copy into the data folder is
 // written after its first frame; by the time the process has ended the copy is complete (the
 // map and every stage it names, no temporary file left), and the next start plays the same
-// level from it.
-TEST_F(LaunchRunner, TheFirstStartLeavesTheWholeLevelCopyForTheNext) {
+// level from it. The shipped drawings were rasterised by the build: the first start keeps no
+// raster of its own.
+TEST_F(LaunchRunner, TheFirstStartLeavesTheWholeLevelCopyAndRasterisesNothingShipped) {
     const Session first = Tintora("--system-language English", "frames 1\nstate\nquit\n");
     ASSERT_EQ(first.status, 0) << first.err;
     ASSERT_EQ(first.states.size(), 1u);
@@ -144,6 +145,7 @@ TEST_F(LaunchRunner, TheFirstStartLeavesTheWholeLevelCopyForTheNext) {
     }
     std::sort(copied.begin(), copied.end());
     EXPECT_EQ(copied, expected);
+    EXPECT_FALSE(fs::exists(dir / "data" / "cache" / "sprites"));
 
     const Session second = Tintora("--system-language English", "frames 1\nstate\nquit\n");
     ASSERT_EQ(second.status, 0) << second.err;

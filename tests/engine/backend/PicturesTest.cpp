@@ -98,6 +98,38 @@ TEST_F(Pictures, SvgRastersAreKeptPerDrawingAndUsedAgain) {
     loader.Forget(svg.string());
 }
 
+// Rasters made ahead of time (the build's "SpriteRasters") are used before anything is
+// rasterised and nothing goes to the data folder; a drawing without one there (changed since,
+// or not shipped) is rasterised and kept in the data folder as before.
+TEST_F(Pictures, ShippedRastersComeFirstAndOnlyForTheSameDrawing) {
+    auto& loader = engine::ImageLoader::Instance();
+    const fs::path shipped = dir / "SpriteRasters";
+    const std::string drawing = TwoSquares("#FF0000", "#0000FF");
+    const auto made = engine::ImageLoader::Decode(drawing);
+    ASSERT_TRUE(made);
+    made->SetPixel(0, 0, {0, 255, 0, 255});  // a mark that only the shipped raster has
+    ASSERT_TRUE(engine::ImageLoader::WriteRaster(
+        (shipped / engine::ImageLoader::RasterName(drawing)).string(), *made));
+    loader.SetShippedRasterFolder(shipped.string());
+
+    const fs::path svg = dir / "Sprites" / "Shipped.svg";
+    std::ofstream(svg) << drawing;
+    const auto first = loader.Load(svg.string());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetPixel(0, 0), (engine::Rgba{0, 255, 0, 255})) << "the shipped raster";
+    EXPECT_EQ(first->GetPixel(35, 10), (engine::Rgba{0, 0, 255, 255}));
+    EXPECT_TRUE(Rasters().empty()) << "nothing rasterised, nothing kept";
+
+    std::ofstream(svg, std::ios::trunc) << TwoSquares("#00FF00", "#FFFFFF");
+    loader.Forget(svg.string());
+    const auto changed = loader.Load(svg.string());
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->GetPixel(35, 10), (engine::Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(Rasters().size(), 1u);
+    loader.Forget(svg.string());
+    loader.SetShippedRasterFolder("");
+}
+
 TEST_F(Pictures, SvgDecodesAtItsSizeWithItsColours) {
     const fs::path svg = dir / "Sprites" / "Dot.svg";
     std::ofstream(svg) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20">)"
