@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -46,8 +47,39 @@ bool Exec(sqlite3* db, const char* sql) {
     return ok && rc == SQLITE_DONE;
 }
 
+// The store's SQLite connection, shared with the saves queued on the write queue. A file made
+// on the queue (a first start) sets `db` there, before any save queued after it runs.
+struct Connection {
+    sqlite3* db = nullptr;
+};
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value)";
+
+// Opens (making it when missing) the file and its table; null when it cannot.
+sqlite3* OpenFile(const std::string& file) {
+    std::error_code ec;
+    fs::path parent = fs::path(file).parent_path();
+    if (!parent.empty())
+        fs::create_directories(parent, ec);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    if (!Exec(db, kCreateTable)) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
 // One save's transaction (on the write queue's thread).
 void Commit(sqlite3* db, const std::string& file, const Changes& changes) {
+    if (!db)
+        return;  // the file could not be made; that was reported then
     bool ok = Exec(db, "BEGIN IMMEDIATE");
     if (ok && changes.deleteAll)
         ok = Exec(db, "DELETE FROM prefs");
@@ -110,6 +142,19 @@ class Store {
         values_.clear();
         dirty_.clear();
         deleteAll_ = false;
+        std::error_code ec;
+        if (!fs::exists(file_, ec) && !fs::exists(file_ + "-journal", ec)) {
+            // No file yet (a first start): nothing to read, and making it (a few flushes of the
+            // disk) is the write queue's job, before the saves queued after it.
+            conn_ = std::make_shared<Connection>();
+            WriteQueue::Post([conn = conn_, file = file_] {
+                conn->db = OpenFile(file);
+                if (!conn->db)
+                    Debug::LogError("PlayerPrefs: cannot create " + file +
+                                    "; preferences are kept in memory only");
+            });
+            return;
+        }
         if (!Connect() || !Load()) {
             Debug::LogError("PlayerPrefs: the preference file " + file_ +
                             " is damaged; it is kept as " + file_ +
@@ -145,7 +190,7 @@ class Store {
     // Hands the changes to the write queue: the transaction is committed there, in order with
     // the earlier saves, while the values stay readable here at once.
     bool SaveLocked() {
-        if (!db_)
+        if (!conn_)
             return dirty_.empty() && !deleteAll_;
         if (dirty_.empty() && !deleteAll_)
             return true;
@@ -159,8 +204,9 @@ class Store {
         }
         dirty_.clear();
         deleteAll_ = false;
-        WriteQueue::Post(
-            [db = db_, file = file_, changes = std::move(changes)] { Commit(db, file, changes); });
+        WriteQueue::Post([conn = conn_, file = file_, changes = std::move(changes)] {
+            Commit(conn->db, file, changes);
+        });
         return true;
     }
 
@@ -175,30 +221,26 @@ class Store {
 
   private:
     bool Connect() {
-        std::error_code ec;
-        fs::path parent = fs::path(file_).parent_path();
-        if (!parent.empty())
-            fs::create_directories(parent, ec);
-        if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                            nullptr) != SQLITE_OK) {
+        sqlite3* db = OpenFile(file_);
+        if (!db)
             return false;
-        }
-        sqlite3_busy_timeout(db_, 2000);
-        return Exec(
-            "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value)");
+        conn_ = std::make_shared<Connection>();
+        conn_->db = db;
+        return true;
     }
 
+    // After WriteQueue::Flush (or before anything was queued through the connection).
     void Disconnect() {
-        if (db_)
-            sqlite3_close(db_);
-        db_ = nullptr;
+        if (conn_ && conn_->db)
+            sqlite3_close(conn_->db);
+        conn_.reset();
     }
 
     bool Load() {
         if (!Exec("PRAGMA quick_check"))
             return false;
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &st, nullptr) !=
+        if (sqlite3_prepare_v2(conn_->db, "SELECT key, kind, value FROM prefs", -1, &st, nullptr) !=
             SQLITE_OK)
             return false;
         int rc;
@@ -228,9 +270,9 @@ class Store {
         return rc == SQLITE_DONE;
     }
 
-    bool Exec(const char* sql) { return engine::Exec(db_, sql); }
+    bool Exec(const char* sql) { return engine::Exec(conn_ ? conn_->db : nullptr, sql); }
 
-    sqlite3* db_ = nullptr;
+    std::shared_ptr<Connection> conn_;
     std::string file_;
     bool opened_ = false;
     bool deleteAll_ = false;

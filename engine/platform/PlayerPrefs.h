@@ -2,9 +2,10 @@
 // Values live in memory and are read from there at once; Save() hands the changes to the
 // write queue (WriteQueue), which commits them in one transaction off the calling thread, in
 // the order of the saves (Close(), Open() of another file and the end of the process save too,
-// and wait until everything queued is on the disk). A key holds one kind of value: reading it as
-// another kind gives the default. A damaged file is reported, moved aside to "<file>.damaged", and
-// replaced by an empty store.
+// and wait until everything queued is on the disk). A file that does not exist yet (a first
+// start) is made on the write queue too, ahead of the saves. A key holds one kind of value: reading
+// it as another kind gives the default. A damaged file is reported, moved aside to
+// "<file>.damaged", and replaced by an empty store.
 #pragma once
 
 #include <string>

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/WriteQueue.h"
 #include "tests/support/EngineTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -113,6 +114,27 @@ TEST_F(PlayerPrefsTest, TruncatedDatabaseIsTreatedAsDamaged) {
     EXPECT_EQ(log.Count(LogType::Error, {"damaged"}), 1);
     PlayerPrefs::SetInt("x", 1);
     EXPECT_TRUE(PlayerPrefs::Save());
+}
+
+// A first start has no file: it is made on the write queue. One that cannot be made (a file
+// where its folder belongs) is reported once; the values live on in memory and saving them
+// neither fails nor reports again.
+TEST_F(PlayerPrefsTest, AFileThatCannotBeMadeIsReportedOnceAndTheValuesStayInMemory) {
+    PlayerPrefs::Close();
+    dir.Write("blocked", "a file, not a folder");
+    const std::string blocked = dir.str() + "/blocked/prefs.sqlite";
+    LogCapture log;
+    PlayerPrefs::Open(blocked);
+    PlayerPrefs::SetInt("Level", 7);
+    EXPECT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::SetInt("Level", 8);
+    PlayerPrefs::Save();
+    WriteQueue::Flush();
+    EXPECT_EQ(PlayerPrefs::GetInt("Level"), 8);
+    EXPECT_EQ(log.Count(LogType::Error, {"PlayerPrefs", "cannot create", blocked}), 1);
+    EXPECT_EQ(log.errors(), 1);
+    PlayerPrefs::Close();
+    PlayerPrefs::Open(file);
 }
 
 }  // namespace
