@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,11 +205,46 @@ void CompareSaveWithBare(int rounds) {
         save, bytes.size(), bare, rounds, save / bare);
 }
 
+// The floor of a load: the record file opened, its size asked, its bytes read into a buffer on
+// the stack and the file closed, with nothing else (no decoding, no allocation).
+bool BareLoad(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    std::array<char, 4096> buffer{};
+    const bool read = ::fstat(fd, &st) == 0 && st.st_size <= static_cast<off_t>(buffer.size()) &&
+                      ::read(fd, buffer.data(), static_cast<std::size_t>(st.st_size)) == st.st_size;
+    benchmark::DoNotOptimize(buffer);
+    return ::close(fd) == 0 && read;
+}
+
+template <class T>
+void BareLoadOf(benchmark::State& state, const T& record) {
+    StorageTool::SaveClassToLocal(record);
+    const std::string path = StorageTool::FilePath(T::TypeName);
+    for (auto _ : state) {
+        if (!BareLoad(path)) {
+            state.SkipWithError("the bare load failed");
+            break;
+        }
+    }
+}
+void BM_bare_load_user(benchmark::State& state) {
+    BareLoadOf(state, BenchUser());
+}
+void BM_bare_load_setting(benchmark::State& state) {
+    BareLoadOf(state, BenchSetting());
+}
+
 BENCHMARK(BM_save_user)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_bare_save_user)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_load_user)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_save_setting)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_load_setting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_bare_load_user)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_bare_load_setting)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_save_text100k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_load_text100k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_encode_user)->Unit(benchmark::kMicrosecond);
@@ -337,6 +373,20 @@ int main(int argc, char** argv) {
                 std::printf(" %18.2f %7.1fx", synced->second, synced->second / ours->second);
             }
             std::printf("\n");
+        }
+        // What no reader of the file can beat: the system calls of the bare load.
+        for (const char* op : {"load_user", "load_setting"}) {
+            const auto ours = reporter.results.find(op);
+            const auto bare = reporter.results.find(std::string("bare_") + op);
+            const auto theirs = mono.find(op);
+            if (ours == reporter.results.end() || bare == reporter.results.end() ||
+                theirs == mono.end()) {
+                continue;
+            }
+            std::printf(
+                "%s: bare open+fstat+read+close of the same file %.2f us, ours %.2fx that; Mono "
+                "%.1fx that (no reader of the file can be more times faster than Mono)\n",
+                op, bare->second, ours->second / bare->second, theirs->second / bare->second);
         }
     }
     std::error_code ec;
