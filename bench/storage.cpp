@@ -220,22 +220,46 @@ bool BareLoad(const std::string& path) {
     return ::close(fd) == 0 && read;
 }
 
+// Our load of a record beside the bare load of the same file, timed in turns (a batch of each,
+// round after round) so that a busy moment of the machine falls on both: medians per load, in
+// microseconds.
+struct LoadFloor {
+    double ours = 0;
+    double bare = 0;
+};
+
 template <class T>
-void BareLoadOf(benchmark::State& state, const T& record) {
+LoadFloor CompareLoadWithBare(const T& record, int rounds) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kBatch = 50;
     StorageTool::SaveClassToLocal(record);
     const std::string path = StorageTool::FilePath(T::TypeName);
-    for (auto _ : state) {
-        if (!BareLoad(path)) {
-            state.SkipWithError("the bare load failed");
-            break;
+    T loaded;
+    std::vector<double> ours;
+    std::vector<double> bares;
+    const auto time = [](std::vector<double>& into, const auto& load) {
+        const auto start = Clock::now();
+        for (int i = 0; i < kBatch; ++i) {
+            if (!load()) {
+                return false;
+            }
+        }
+        into.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
+                       kBatch);
+        return true;
+    };
+    for (int i = 0; i < rounds; ++i) {
+        if (!time(ours, [&] { return StorageTool::LoadClassFromLocal(loaded); }) ||
+            !time(bares, [&] { return BareLoad(path); })) {
+            std::fprintf(stderr, "a load failed\n");
+            return {};
         }
     }
-}
-void BM_bare_load_user(benchmark::State& state) {
-    BareLoadOf(state, BenchUser());
-}
-void BM_bare_load_setting(benchmark::State& state) {
-    BareLoadOf(state, BenchSetting());
+    const auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(ours), median(bares)};
 }
 
 BENCHMARK(BM_save_user)->Unit(benchmark::kMicrosecond);
@@ -243,8 +267,6 @@ BENCHMARK(BM_bare_save_user)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_load_user)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_save_setting)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_load_setting)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_bare_load_user)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_bare_load_setting)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_save_text100k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_load_text100k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_encode_user)->Unit(benchmark::kMicrosecond);
@@ -375,19 +397,20 @@ int main(int argc, char** argv) {
             std::printf("\n");
         }
         // What no reader of the file can beat: the system calls of the bare load.
-        for (const char* op : {"load_user", "load_setting"}) {
-            const auto ours = reporter.results.find(op);
-            const auto bare = reporter.results.find(std::string("bare_") + op);
+        const auto floorLine = [&](const char* op, LoadFloor floor) {
             const auto theirs = mono.find(op);
-            if (ours == reporter.results.end() || bare == reporter.results.end() ||
-                theirs == mono.end()) {
-                continue;
+            if (floor.bare <= 0 || theirs == mono.end()) {
+                return;
             }
             std::printf(
-                "%s: bare open+fstat+read+close of the same file %.2f us, ours %.2fx that; Mono "
-                "%.1fx that (no reader of the file can be more times faster than Mono)\n",
-                op, bare->second, ours->second / bare->second, theirs->second / bare->second);
-        }
+                "%s: ours %.2f us, bare open+fstat+read+close of the same file %.2f us (medians "
+                "of %d rounds in turns): ours %.2fx the bare load; Mono %.1fx it, the most any "
+                "reader of the file could be faster than Mono\n",
+                op, floor.ours, floor.bare, compareRounds, floor.ours / floor.bare,
+                theirs->second / floor.bare);
+        };
+        floorLine("load_user", CompareLoadWithBare(BenchUser(), compareRounds));
+        floorLine("load_setting", CompareLoadWithBare(BenchSetting(), compareRounds));
     }
     std::error_code ec;
     fs::remove_all(work, ec);
