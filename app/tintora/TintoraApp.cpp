@@ -104,7 +104,10 @@ int RunTintora(const RunnerOptions& options) {
 
     engine::Audio audio;
     if (!options.headless) {
-        audio.Open();
+        // Finding the sound device (or that there is none) waits until the first frame is out
+        // and then runs beside the game; a sound played before it is done waits for it.
+        audio.OpenLater();
+        engine.AddAfterFrameCallback([&audio] { audio.StartOpening(); });
     }
 
     engine::ScriptRegistry registry;

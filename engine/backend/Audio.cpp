@@ -14,9 +14,48 @@ Audio::~Audio() {
 }
 
 bool Audio::Open() {
+    WaitForOpen();
     if (open_) {
         return true;
     }
+    if (!OpenDevice()) {
+        return false;
+    }
+    current_ = this;
+    return true;
+}
+
+void Audio::OpenLater() {
+    if (open_ || openLater_ || opener_.joinable()) {
+        return;
+    }
+    current_ = this;
+    openLater_ = true;
+}
+
+void Audio::StartOpening() {
+    if (openLater_) {
+        openLater_ = false;
+        opener_ = std::thread([this] { OpenDevice(); });
+    }
+}
+
+void Audio::WaitForOpen() {
+    if (openLater_) {
+        openLater_ = false;
+        OpenDevice();
+    }
+    if (opener_.joinable()) {
+        opener_.join();
+    }
+}
+
+bool Audio::isOpen() {
+    WaitForOpen();
+    return open_;
+}
+
+bool Audio::OpenDevice() {
     if (!subsystem_) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             backend_log::Warning(std::string("no audio device: ") + SDL_GetError());
@@ -34,12 +73,16 @@ bool Audio::Open() {
         return false;
     }
     Mix_AllocateChannels(32);
-    open_ = true;
-    current_ = this;
+    open_.store(true, std::memory_order_release);
     return true;
 }
 
 void Audio::Close() {
+    openLater_ = false;  // never needed: not opened just to be closed
+    WaitForOpen();
+    if (current_ == this && !open_) {
+        current_ = nullptr;  // a background open that found no device
+    }
     if (open_) {
         Mix_HaltChannel(-1);
         for (auto& [path, chunk] : chunks_) {
@@ -81,6 +124,7 @@ bool Audio::Preload(const std::string& path) {
 }
 
 int Audio::Play(const std::string& path, float volume, bool loop) {
+    WaitForOpen();  // a sound asked for while the device opens is played, not dropped
     Mix_Chunk* chunk = Chunk(path);
     if (chunk == nullptr) {
         return -1;

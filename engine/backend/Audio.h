@@ -2,8 +2,10 @@
 // The sound device (SDL_mixer). Windowed play opens it; headless runs never do, and then every
 // call is a quiet no-op, so game code needs no special case. Clips are decoded once per file
 // and kept for the process.
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 struct Mix_Chunk;
@@ -22,8 +24,18 @@ class Audio {
 
     // Opens the default output device. False (with a log line) when there is none.
     bool Open();
+    // Makes this the current device at once but opens it later (finding out that there is no
+    // device can take longer than a frame): on a thread of its own from StartOpening (the game
+    // calls it after its first frame), or at once on the calling thread when Play or isOpen
+    // needs it first. Until the open has finished, Play and isOpen wait for it; Preload and
+    // Length answer as without a device (see openNow), and nothing else touches the mixer.
+    void OpenLater();
+    void StartOpening();
     void Close();
-    bool isOpen() const { return open_; }
+    // Whether the device is open (after a background open has finished: it waits for it).
+    bool isOpen();
+    // Whether the device is open now, without waiting: false while a background open runs.
+    bool openNow() const { return open_.load(std::memory_order_acquire); }
 
     // Decodes a .wav or .ogg file; false with a log line when it is missing or broken, or when
     // no device is open.
@@ -41,8 +53,14 @@ class Audio {
 
   private:
     Mix_Chunk* Chunk(const std::string& path);
-    bool open_ = false;
+    // The device open itself (on either thread); sets open_ last.
+    bool OpenDevice();
+    // Opens a device asked for by OpenLater now, or joins its background open.
+    void WaitForOpen();
+    std::atomic<bool> open_{false};
     bool subsystem_ = false;  // SDL's audio subsystem is initialised
+    bool openLater_ = false;  // OpenLater, and the open has not started yet
+    std::thread opener_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     static inline Audio* current_ = nullptr;
 };

@@ -33,7 +33,9 @@ bool SpriteLoader::Decode(Sprite& sprite) {
 }
 
 bool SpriteLoader::DecodeAudio(AudioClip& clip) {
-    if (Audio* audio = Audio::Current()) {
+    // A device still opening in the background is not waited for: the clip is then checked as
+    // without one, and decoded when it is first played.
+    if (Audio* audio = Audio::Current(); audio != nullptr && audio->openNow()) {
         if (!audio->Preload(clip.path)) {
             return false;
         }

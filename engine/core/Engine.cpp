@@ -62,8 +62,10 @@ void Engine::AddAfterFrameCallback(std::function<void()> callback) {
 }
 
 void Engine::AdvanceClock() {
-    if (fixedDeltaTime_ <= 0 && clock_.targetFrameRate > 0 && !platform_->Headless()) {
-        // Wait out the rest of this frame's share of the target frame rate.
+    // Wait out the rest of this frame's share of the target frame rate; the first frame has no
+    // frame before it to keep apart from and is shown as soon as it is ready.
+    if (clock_.frameCount > 0 && fixedDeltaTime_ <= 0 && clock_.targetFrameRate > 0 &&
+        !platform_->Headless()) {
         double frame = 1.0 / clock_.targetFrameRate;
         double wait = lastReal_ + frame - platform_->RealTimeSeconds();
         if (wait > 0 && wait <= frame) {
