@@ -3,9 +3,10 @@
 
 function(tintora_find_dependencies)
   find_package(PkgConfig REQUIRED)
-  # SDL_mixer and libcurl are opened when first used (engine/backend/MixerOnDemand.cpp,
-  # engine/platform/CurlOnDemand.cpp): only their headers are needed here.
-  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET GLOBAL sdl2 SDL2_image SDL2_ttf)
+  # SDL_mixer, SDL_image, SDL_ttf, fontconfig, libcrypto and libcurl are opened when first used
+  # (engine/*/*OnDemand.cpp): the engine needs only their headers; other programs may link them.
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET GLOBAL sdl2)
+  pkg_check_modules(SDL2_LAZY REQUIRED IMPORTED_TARGET GLOBAL SDL2_image SDL2_ttf)
   pkg_check_modules(SDL2_MIXER REQUIRED SDL2_mixer)
   pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET GLOBAL fontconfig)
   pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET GLOBAL imgui)

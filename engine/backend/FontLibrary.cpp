@@ -75,12 +75,18 @@ FontLibrary& FontLibrary::Instance() {
     return library;
 }
 
-FontLibrary::FontLibrary() {
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-        backend_log::Error(std::string("SDL_ttf could not start: ") + TTF_GetError());
-    } else {
-        ttfReady_ = true;
+FontLibrary::FontLibrary() = default;
+
+bool FontLibrary::StartTtf() {
+    if (!ttfStarted_) {
+        ttfStarted_ = true;
+        if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+            backend_log::Error(std::string("SDL_ttf could not start: ") + TTF_GetError());
+        } else {
+            ttfReady_ = true;
+        }
     }
+    return ttfReady_;
 }
 
 FcConfig* FontLibrary::Fontconfig() {
@@ -249,7 +255,7 @@ std::shared_ptr<Font> FontLibrary::GetFont(std::string_view requested) {
 }
 
 TTF_Font* FontLibrary::Open(int face, int pixelSize) {
-    if (!ttfReady_ || face < 0 || face >= static_cast<int>(faces_.size())) {
+    if (face < 0 || face >= static_cast<int>(faces_.size()) || !StartTtf()) {
         return nullptr;
     }
     pixelSize = std::clamp(pixelSize, 1, 4096);

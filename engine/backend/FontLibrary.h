@@ -106,6 +106,9 @@ class FontLibrary {
     FcConfig* Fontconfig();
     FcConfig* fc_ = nullptr;
     bool fcStarted_ = false;
+    // SDL_ttf, started when the first font file is opened (a headless start may open none).
+    bool StartTtf();
+    bool ttfStarted_ = false;
     bool ttfReady_ = false;
     std::vector<Face> faces_;
     std::unordered_map<std::string, int> facesByKey_;  // "family|bold" -> index, -1 = missing

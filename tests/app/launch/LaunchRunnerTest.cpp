@@ -47,7 +47,7 @@ class LaunchRunner : public ::testing::Test {
         std::ofstream(file) << script;
         const fs::path errFile = dir / "stderr.txt";
         const std::string scriptFlag = script.empty() ? "" : " --script " + file.string();
-        const std::string command = binary.string() + " --headless --data-dir " +
+        const std::string command = environment + binary.string() + " --headless --data-dir " +
                                     (dir / "data").string() + " " + flags + scriptFlag + " 2>" +
                                     errFile.string();
         Session run;
@@ -92,6 +92,7 @@ class LaunchRunner : public ::testing::Test {
 
     fs::path binary;
     fs::path dir;
+    std::string environment;  // "NAME=value " words put before the command
 };
 
 TEST_F(LaunchRunner, TheLaunchLogsItsStepsInOrderBeforeAnyOnlineStep) {
@@ -153,6 +154,30 @@ TEST_F(LaunchRunner, TheFirstStartLeavesTheWholeLevelCopyAndRasterisesNothingShi
     EXPECT_EQ(second.states[0]["puzzle_id"], first.states[0]["puzzle_id"]);
     EXPECT_EQ(second.states[0]["tubes"], first.states[0]["tubes"]);
     EXPECT_EQ(second.err.find("【LocalConfig】"), std::string::npos) << second.err;
+}
+
+// A headless start to its first frame loads none of the libraries it does not use there: the
+// dynamic loader's own report (LD_DEBUG=files) names every object it opens. A screenshot
+// draws text into a picture file, so that run opens SDL_ttf and SDL_image (the report would
+// name them).
+TEST_F(LaunchRunner, AHeadlessStartOpensOnlyTheLibrariesItUses) {
+    environment = "LD_DEBUG=files ";
+    const char* unused[] = {"libSDL2_ttf", "libSDL2_image", "libfontconfig", "libcrypto",
+                            "libcurl",     "libSDL2_mixer", "libpng16",      "libfreetype"};
+    const Session start = Tintora("--system-language English", "frames 1\nstate\nquit\n");
+    ASSERT_EQ(start.status, 0) << start.err;
+    ASSERT_NE(start.err.find("file=libSDL2-2.0.so.0"), std::string::npos) << start.err;
+    for (const char* library : unused) {
+        EXPECT_EQ(start.err.find(std::string("file=") + library), std::string::npos)
+            << library << " was opened";
+    }
+    const Session shot =
+        Tintora("--system-language English --screenshots " + (dir / "shots").string(),
+                "frames 2\nscreenshot first\nquit\n");
+    ASSERT_EQ(shot.status, 0) << shot.err;
+    EXPECT_NE(shot.err.find("file=libSDL2_ttf"), std::string::npos);
+    EXPECT_NE(shot.err.find("file=libSDL2_image"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir / "shots" / "first.png"));
 }
 
 TEST_F(LaunchRunner, EveryStartTakesTheDevicesLanguage) {
