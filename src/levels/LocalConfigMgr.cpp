@@ -187,6 +187,9 @@ bool LocalConfigMgr::CheckLocalConfigValied(const std::optional<MapData>& map,
     if (!map) {
         return false;
     }
+    if (path == ConfigPath) {
+        WaitForCopy();  // the working files are read below: a copy not yet written lands first
+    }
     if (auto problem = map->Validate()) {
         Debuger::LogError(kTag, "the level map in \"" + path + "\" is refused: " + *problem);
         return false;
@@ -211,6 +214,7 @@ void LocalConfigMgr::LoadMapData() {
     if (configDir.empty()) {
         SetDirectories();
     }
+    WaitForCopy();
     const std::string mapName = std::string(ConfigPath) + MapFileName;
     std::optional<std::string> text = LoadStored(mapName);
     if (!text) {

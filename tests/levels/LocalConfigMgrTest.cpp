@@ -149,6 +149,8 @@ TEST_F(LevelStore, ABackgroundCopyCutShortOrNeverStartedIsMadeAgainAtTheNextStar
         mgr.InitConfig(true);
         EXPECT_EQ(mgr.mapData.update_at, "1650000000000");
         EXPECT_EQ(Look(mgr, 1), PuzzleId("ship", "stage_001", 0));
+        EXPECT_TRUE(mgr.CheckLocalConfigValied(mgr.mapData, LocalConfigMgr::ConfigPath))
+            << "checking the working files lets the copy land first";
         mgr.StartCopy();
         ASSERT_TRUE(mgr.WaitForCopy());
         EXPECT_EQ(FilesIn("cache/cfg"),
