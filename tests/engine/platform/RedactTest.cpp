@@ -35,6 +35,11 @@ TEST(Redact, TokenValuesAreReplacedAndTheRestIsKept) {
         {"already redacted", "u?token=<redacted>", "u?token=<redacted>"},
         {"no token", "level 3 won in 12 moves", "level 3 won in 12 moves"},
         {"the word without a value", "the token expired", "the token expired"},
+        {"blanks around the colon", "{\"IdToken\" :\t \"abc\"}",
+         "{\"IdToken\" :\t \"<redacted>\"}"},
+        {"members named after tokens whose values are no texts",
+         R"({"accessTokenStored":false,"idToken":null,"tokenCount":3})",
+         R"({"accessTokenStored":false,"idToken":null,"tokenCount":3})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
