@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,6 +205,63 @@ void CompareSaveWithBare(int rounds) {
         save, bytes.size(), bare, rounds, save / bare);
 }
 
+// The floor of a load: the record file opened, its size asked, its bytes read into a buffer on
+// the stack and the file closed, with nothing else (no decoding, no allocation).
+bool BareLoad(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    std::array<char, 4096> buffer{};
+    const bool read = ::fstat(fd, &st) == 0 && st.st_size <= static_cast<off_t>(buffer.size()) &&
+                      ::read(fd, buffer.data(), static_cast<std::size_t>(st.st_size)) == st.st_size;
+    benchmark::DoNotOptimize(buffer);
+    return ::close(fd) == 0 && read;
+}
+
+// Our load of a record beside the bare load of the same file, timed in turns (a batch of each,
+// round after round) so that a busy moment of the machine falls on both: medians per load, in
+// microseconds.
+struct LoadFloor {
+    double ours = 0;
+    double bare = 0;
+};
+
+template <class T>
+LoadFloor CompareLoadWithBare(const T& record, int rounds) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kBatch = 50;
+    StorageTool::SaveClassToLocal(record);
+    const std::string path = StorageTool::FilePath(T::TypeName);
+    T loaded;
+    std::vector<double> ours;
+    std::vector<double> bares;
+    const auto time = [](std::vector<double>& into, const auto& load) {
+        const auto start = Clock::now();
+        for (int i = 0; i < kBatch; ++i) {
+            if (!load()) {
+                return false;
+            }
+        }
+        into.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
+                       kBatch);
+        return true;
+    };
+    for (int i = 0; i < rounds; ++i) {
+        if (!time(ours, [&] { return StorageTool::LoadClassFromLocal(loaded); }) ||
+            !time(bares, [&] { return BareLoad(path); })) {
+            std::fprintf(stderr, "a load failed\n");
+            return {};
+        }
+    }
+    const auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(ours), median(bares)};
+}
+
 BENCHMARK(BM_save_user)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_bare_save_user)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_load_user)->Unit(benchmark::kMicrosecond);
@@ -338,6 +396,21 @@ int main(int argc, char** argv) {
             }
             std::printf("\n");
         }
+        // What no reader of the file can beat: the system calls of the bare load.
+        const auto floorLine = [&](const char* op, LoadFloor floor) {
+            const auto theirs = mono.find(op);
+            if (floor.bare <= 0 || theirs == mono.end()) {
+                return;
+            }
+            std::printf(
+                "%s: ours %.2f us, bare open+fstat+read+close of the same file %.2f us (medians "
+                "of %d rounds in turns): ours %.2fx the bare load; Mono %.1fx it, the most any "
+                "reader of the file could be faster than Mono\n",
+                op, floor.ours, floor.bare, compareRounds, floor.ours / floor.bare,
+                theirs->second / floor.bare);
+        };
+        floorLine("load_user", CompareLoadWithBare(BenchUser(), compareRounds));
+        floorLine("load_setting", CompareLoadWithBare(BenchSetting(), compareRounds));
     }
     std::error_code ec;
     fs::remove_all(work, ec);

@@ -97,10 +97,10 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) 
         }
         throw std::runtime_error("cannot open '" + path + "': " + std::strerror(errno));
     }
-    const std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* f) {
-        ::close(*f);
-        delete f;
-    });
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } const closer{fd};
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         throw std::runtime_error("cannot read '" + path + "': " + std::strerror(errno));
@@ -246,11 +246,11 @@ std::future<std::string> StorageTool::SaveFileToLocalInBackground(std::string na
 }
 
 bool StorageTool::LoadFileFromLocal(std::string_view name, std::string& data) {
-    const std::optional<std::vector<std::uint8_t>> bytes = ReadStoreFile(name);
+    std::optional<std::vector<std::uint8_t>> bytes = ReadStoreFile(name);
     if (!bytes) {
         return false;
     }
-    Tools::Nrbf::Document doc = Tools::Nrbf::Reader::Decode(*bytes);
+    Tools::Nrbf::Document doc = Tools::Nrbf::Reader::Decode(std::move(*bytes));
     Tools::Nrbf::Object* root = doc.Find(doc.RootId());
     auto* text = root != nullptr ? std::get_if<Tools::Nrbf::StringObject>(root) : nullptr;
     if (text == nullptr) {

@@ -59,11 +59,11 @@ class StorageTool {
     template <StorageRecord T>
     static bool LoadClassFromLocal(T& model) {
         try {
-            const std::optional<std::vector<std::uint8_t>> bytes = ReadStoreFile(T::TypeName);
+            std::optional<std::vector<std::uint8_t>> bytes = ReadStoreFile(T::TypeName);
             if (!bytes) {
                 return false;
             }
-            const Tools::Nrbf::Document doc = Tools::Nrbf::Reader::Decode(*bytes);
+            const Tools::Nrbf::Document doc = Tools::Nrbf::Reader::Decode(std::move(*bytes));
             model = T::FromRecord(doc, RecordFields::Root(doc, T::TypeName));
             return true;
         } catch (const std::exception& e) {

@@ -111,7 +111,11 @@ std::optional<std::string> Document::LibraryName(std::int32_t libraryId) const {
 }
 
 Document Reader::Decode(std::span<const std::uint8_t> bytes) {
-    auto source = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+    return Decode(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+Document Reader::Decode(std::vector<std::uint8_t>&& bytes) {
+    auto source = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
     Document doc;
     doc.index_ = IdIndex<std::size_t>(DenseLimit(source->size()));
     doc.libraries_ = IdIndex<std::string_view>(DenseLimit(source->size()));

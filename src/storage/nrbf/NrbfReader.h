@@ -25,6 +25,8 @@ class Reader {
 
     // Decodes one whole stream from its header to its message end; throws FormatError.
     static Document Decode(std::span<const std::uint8_t> bytes);
+    // The same, keeping `bytes` as the document's copy of its input (no second copy is made).
+    static Document Decode(std::vector<std::uint8_t>&& bytes);
 
   private:
     struct NullRun {
