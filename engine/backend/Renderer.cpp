@@ -141,6 +141,23 @@ Summary Summarise(const DrawList& list, const DrawList::Batch& batch, int outW, 
     return s;
 }
 
+// A kept group's pixel format: the output's own where it has four bytes a pixel, so that
+// copying a group is a plain copy of its rows.
+Uint32 CopyFormat(Uint32 output) {
+    if (output != SDL_PIXELFORMAT_UNKNOWN && !SDL_ISPIXELFORMAT_FOURCC(output) &&
+        SDL_BYTESPERPIXEL(output) == 4) {
+        return output;
+    }
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
+void Destroy(SDL_Texture*& texture) {
+    if (texture != nullptr) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, Uint32 outputFormat) : renderer_(renderer) {
@@ -155,6 +172,7 @@ Renderer::Renderer(SDL_Renderer* renderer, Uint32 outputFormat) : renderer_(rend
             }
         }
         pictureFormat_ = PictureFormat(outputFormat);
+        copyFormat_ = CopyFormat(outputFormat);
     }
 }
 
@@ -163,14 +181,11 @@ Renderer::~Renderer() {
         SDL_DestroyTexture(entry.texture);
     }
     for (auto& [key, picture] : pictures_) {
-        if (picture.texture != nullptr) {
-            SDL_DestroyTexture(picture.texture);
-        }
+        Destroy(picture.texture);
+        Destroy(picture.copy);
     }
     for (auto& [key, group] : groups_) {
-        if (group.texture != nullptr) {
-            SDL_DestroyTexture(group.texture);
-        }
+        Destroy(group.texture);
     }
 }
 
@@ -335,11 +350,9 @@ void Renderer::DrawGroup(const DrawList& list, std::size_t begin, std::size_t en
 
 void Renderer::KeepGroup(Group& group, const SDL_Rect& area) {
     if (group.texture == nullptr || group.area.w != area.w || group.area.h != area.h) {
-        if (group.texture != nullptr) {
-            SDL_DestroyTexture(group.texture);
-        }
+        Destroy(group.texture);
         group.texture =
-            SDL_CreateTexture(renderer_, pictureFormat_, SDL_TEXTUREACCESS_STATIC, area.w, area.h);
+            SDL_CreateTexture(renderer_, copyFormat_, SDL_TEXTUREACCESS_STATIC, area.w, area.h);
         if (group.texture == nullptr) {
             backend_log::Error(std::string("cannot create a group's picture: ") + SDL_GetError());
             return;
@@ -348,8 +361,7 @@ void Renderer::KeepGroup(Group& group, const SDL_Rect& area) {
     }
     group.area = area;
     groupPixels_.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
-    if (SDL_RenderReadPixels(renderer_, &area, pictureFormat_, groupPixels_.data(), area.w * 4) !=
-            0 ||
+    if (SDL_RenderReadPixels(renderer_, &area, copyFormat_, groupPixels_.data(), area.w * 4) != 0 ||
         SDL_UpdateTexture(group.texture, nullptr, groupPixels_.data(), area.w * 4) != 0) {
         return;
     }
@@ -360,9 +372,7 @@ void Renderer::KeepGroup(Group& group, const SDL_Rect& area) {
 void Renderer::ForgetUnusedGroups() {
     for (auto it = groups_.begin(); it != groups_.end();) {
         if (!it->second.used) {
-            if (it->second.texture != nullptr) {
-                SDL_DestroyTexture(it->second.texture);
-            }
+            Destroy(it->second.texture);
             it = groups_.erase(it);
         } else {
             it->second.used = false;
@@ -417,7 +427,7 @@ void Renderer::DrawPicture(SDL_Texture* device, Texture2D* texture, const DrawLi
         RedrawPicture(picture, device, texture);
     }
     if (picture.opaque && !picture.stale) {
-        SDL_RenderCopy(renderer_, picture.texture, nullptr, &picture.area);
+        SDL_RenderCopy(renderer_, picture.copy, nullptr, &picture.area);
         ++pictureCopies_;
     } else {
         DrawBatch(device, texture, list, batch);
@@ -476,18 +486,14 @@ void Renderer::RedrawPicture(Picture& picture, SDL_Texture* device, Texture2D* t
         return;
     }
     const SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
-    if (picture.texture == nullptr || picture.area.w != area.w || picture.area.h != area.h) {
-        if (picture.texture != nullptr) {
-            SDL_DestroyTexture(picture.texture);
-        }
-        picture.texture =
-            SDL_CreateTexture(renderer_, pictureFormat_, SDL_TEXTUREACCESS_TARGET, area.w, area.h);
-        if (picture.texture == nullptr) {
-            backend_log::Error(std::string("cannot create a picture: ") + SDL_GetError());
-            return;
-        }
-        SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_NONE);
+    Destroy(picture.texture);
+    picture.texture =
+        SDL_CreateTexture(renderer_, pictureFormat_, SDL_TEXTUREACCESS_TARGET, area.w, area.h);
+    if (picture.texture == nullptr) {
+        backend_log::Error(std::string("cannot create a picture: ") + SDL_GetError());
+        return;
     }
+    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_NONE);
     picture.area = area;
 
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
@@ -501,15 +507,37 @@ void Renderer::RedrawPicture(Picture& picture, SDL_Texture* device, Texture2D* t
     const bool drawn = DrawIntoPicture(picture, device, texture, {0, 0, 0, 0}, overBlack) &&
                        DrawIntoPicture(picture, device, texture, {255, 255, 255, 255}, overWhite);
     SDL_SetRenderTarget(renderer_, previous);
-    picture.opaque = drawn && overBlack == overWhite;
+    // An opaque picture is copied from a texture in the output's own format (a plain copy of
+    // rows); the picture drawn into is not needed until the mesh changes.
+    Destroy(picture.texture);
+    picture.opaque = drawn && overBlack == overWhite && KeepCopy(picture, overWhite);
+}
+
+bool Renderer::KeepCopy(Picture& picture, const std::vector<Uint32>& pixels) {
+    const SDL_Rect& area = picture.area;
+    int w = 0, h = 0;
+    if (picture.copy == nullptr || SDL_QueryTexture(picture.copy, nullptr, nullptr, &w, &h) != 0 ||
+        w != area.w || h != area.h) {
+        Destroy(picture.copy);
+        picture.copy =
+            SDL_CreateTexture(renderer_, copyFormat_, SDL_TEXTUREACCESS_STATIC, area.w, area.h);
+        if (picture.copy == nullptr) {
+            backend_log::Error(std::string("cannot create a picture: ") + SDL_GetError());
+            return false;
+        }
+        SDL_SetTextureBlendMode(picture.copy, SDL_BLENDMODE_NONE);
+    }
+    std::vector<Uint32> converted(pixels.size());
+    return SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_ARGB8888, pixels.data(), area.w * 4,
+                             copyFormat_, converted.data(), area.w * 4) == 0 &&
+           SDL_UpdateTexture(picture.copy, nullptr, converted.data(), area.w * 4) == 0;
 }
 
 void Renderer::ForgetUnusedPictures() {
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         if (!it->second.used) {
-            if (it->second.texture != nullptr) {
-                SDL_DestroyTexture(it->second.texture);
-            }
+            Destroy(it->second.texture);
+            Destroy(it->second.copy);
             it = pictures_.erase(it);
         } else {
             it->second.used = false;

@@ -12,9 +12,10 @@
 // triangle).
 //
 // A picture batch (DrawList::AddPicture) is drawn once into a picture of the pixels it covers,
-// in the output's pixel layout, and that picture is copied every frame as long as the batch's
-// triangles, its texture and the output size stay the same. A picture with any pixel that is
-// not opaque is not copied: its batch is drawn directly, so the frame looks the same either way.
+// in the output's pixel layout, and that picture (kept in the output's own pixel format) is
+// copied every frame as long as the batch's triangles, its texture and the output size stay the
+// same. A picture with any pixel that is not opaque is not copied: its batch is drawn directly,
+// so the frame looks the same either way.
 //
 // A group (DrawList::SetGroup) on a software renderer: after its batches were drawn, the
 // output pixels of the area they cover (with what lies beneath them) are read back and kept;
@@ -76,7 +77,8 @@ class Renderer {
         std::uint64_t version = 0;
     };
     struct Picture {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;     // drawn into (while it is drawn anew)
+        SDL_Texture* copy = nullptr;        // copied: the same pixels in the output's format
         SDL_Rect area{};                    // output pixels it covers
         std::vector<SDL_Vertex> triangles;  // what it was drawn from: three vertices each
         std::uint64_t sourceId = 0, sourceVersion = 0;
@@ -116,6 +118,8 @@ class Renderer {
     // and reads its pixels back; false when they cannot be read.
     bool DrawIntoPicture(Picture& picture, SDL_Texture* device, Texture2D* texture, Rgba background,
                          std::vector<Uint32>& pixels);
+    // Keeps the opaque picture's pixels (read as ARGB8888) in `copy`; false when it cannot.
+    bool KeepCopy(Picture& picture, const std::vector<Uint32>& pixels);
     void ForgetUnusedPictures();
     void DrawSoftware(SDL_Texture* device, const Texture2D* texture, const DrawList& list,
                       const DrawList::Batch& batch);
@@ -127,6 +131,7 @@ class Renderer {
     SDL_Renderer* renderer_;
     bool software_ = false;
     Uint32 pictureFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    Uint32 copyFormat_ = SDL_PIXELFORMAT_ARGB8888;  // of kept groups
     std::vector<SDL_Vertex> pending_;  // software path: triangles waiting for one geometry call
     SDL_Texture* pendingDevice_ = nullptr;  // ... drawn with this texture
     bool pendingOpaque_ = false;            // ... all opaque and without a texture
