@@ -511,6 +511,9 @@ void Renderer::RedrawPicture(Picture& picture, SDL_Texture* device, Texture2D* t
     // rows); the picture drawn into is not needed until the mesh changes.
     Destroy(picture.texture);
     picture.opaque = drawn && overBlack == overWhite && KeepCopy(picture, overWhite);
+    if (!picture.opaque) {
+        Destroy(picture.copy);
+    }
 }
 
 bool Renderer::KeepCopy(Picture& picture, const std::vector<Uint32>& pixels) {
