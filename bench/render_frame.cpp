@@ -9,7 +9,12 @@
 //
 // Counters per tube count: game_ms, bare_ms (minimum frame times), ratio = game_ms / bare_ms,
 // and the goals: goal_ms (8) and goal_ratio (2).
+//
+// With TINTORA_BENCH_SCREENSHOTS=DIR it also writes the game's window as drawn (game_N.png, N
+// tubes) and as drawn without kept picture groups (game_N_direct.png) into DIR, to be looked at
+// and compared.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -87,6 +92,7 @@ LevelData Level(int tubes) {
 // The game's puzzle screen in a window of the window backend.
 struct GameWindow {
     engine::SdlPlatform* platform = nullptr;
+    engine::UIRenderSystem* ui = nullptr;
     std::unique_ptr<engine::Engine> engine;
 
     explicit GameWindow(int tubes) {
@@ -97,7 +103,7 @@ struct GameWindow {
         platform = window.get();
         engine = std::make_unique<engine::Engine>(std::move(window));
         engine->SetFixedDeltaTime(1.0 / 60);
-        auto* ui = static_cast<engine::UIRenderSystem*>(
+        ui = static_cast<engine::UIRenderSystem*>(
             engine->AddSystem(std::make_unique<engine::UIRenderSystem>(*engine)));
         engine::SdlPlatform* p = platform;
         ui->SetOutput(&p->renderer(), [p] { p->Present(); });
@@ -116,6 +122,22 @@ struct GameWindow {
         engine.reset();
     }
     bool ok() const { return engine != nullptr; }
+
+    // Draws the screen into the window (without presenting it) and writes the window's pixels.
+    bool SavePng(const std::string& path) {
+        engine::Renderer& renderer = platform->renderer();
+        ui->RenderTo(renderer);
+        const int w = renderer.OutputWidth(), h = renderer.OutputHeight();
+        SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (shot == nullptr) {
+            return false;
+        }
+        const bool saved = SDL_RenderReadPixels(renderer.sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                                shot->pixels, shot->pitch) == 0 &&
+                           IMG_SavePNG(shot, path.c_str()) == 0;
+        SDL_FreeSurface(shot);
+        return saved;
+    }
 };
 
 // The floor: a bare SDL window copying one full-screen picture and drawing `tubes` textured,
@@ -211,6 +233,16 @@ void BM_RenderedFrame(benchmark::State& state) {
         state.counters["ratio"] = g.minMs / b.minMs;
         state.counters["goal_ms"] = kGoalMs;
         state.counters["goal_ratio"] = kGoalRatio;
+        if (const char* dir = std::getenv("TINTORA_BENCH_SCREENSHOTS")) {
+            const std::string base = std::string(dir) + "/game_" + std::to_string(tubes);
+            bool saved = game.SavePng(base + ".png");
+            game.platform->renderer().SetGroupsKept(false);
+            saved = game.SavePng(base + "_direct.png") && saved;
+            game.platform->renderer().SetGroupsKept(true);
+            if (!saved) {
+                std::fprintf(stderr, "bench_render_frame: cannot write %s*.png\n", base.c_str());
+            }
+        }
     }
 }
 BENCHMARK(BM_RenderedFrame)

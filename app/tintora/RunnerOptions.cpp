@@ -79,6 +79,9 @@ Script commands (one per line, "#" starts a comment line):
   type TEXT                type TEXT into the focused input field (one frame)
   state                    print one line of JSON with the game's state
   screenshot NAME          write NAME.png into the screenshot directory
+  compare_frame            draw the screen as a screenshot would, from the picture groups kept
+                           by earlier screenshots and comparisons, and afresh; fail when a pixel
+                           differs (state's frame_groups_copied: groups copied from what was kept)
   screen WxH               change the screen (or window) size, as a window resize or a turn
   key esc|f1|CODE          press a key (Esc closes the page on top or opens the pause page)
   expect KEY VALUE         fail unless state's KEY (dotted path, e.g. counters.sumStep) equals

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <SDL.h>
 #include "GameEntry.h"
@@ -176,6 +178,58 @@ int RunTintora(const RunnerOptions& options) {
             return offscreen->SavePng(path);
         };
     }
+
+    // The screen drawn as a screenshot would be (through the screenshot renderer, whose kept
+    // picture groups carry over from earlier screenshots and comparisons) against the same
+    // screen drawn afresh with every group drawn directly.
+    std::uint64_t groupsCopied = 0;
+    registry.AddState("frame_groups_copied",
+                      [&groupsCopied] { return engine::ScriptRegistry::Json(groupsCopied); });
+    registry.AddCommand(
+        "compare_frame", "compare_frame",
+        [&engine, &offscreen, ui, &groupsCopied](const std::vector<std::string>& args,
+                                                 std::string& error) {
+            if (!args.empty()) {
+                error = "usage: compare_frame";
+                return false;
+            }
+            const int w = engine.platform().ScreenWidth(), h = engine.platform().ScreenHeight();
+            if (!offscreen) {
+                offscreen = std::make_unique<engine::OffscreenTarget>(w, h);
+            }
+            offscreen->Resize(w, h);
+            engine::OffscreenTarget fresh(w, h);
+            if (!offscreen->valid() || !fresh.valid()) {
+                error = "cannot draw off screen";
+                return false;
+            }
+            fresh.renderer().SetGroupsKept(false);
+            const std::uint64_t before = offscreen->renderer().groupCopies();
+            std::vector<Uint32> kept, direct;
+            for (auto [target, pixels] : {std::pair{offscreen.get(), &kept}, {&fresh, &direct}}) {
+                ui->RenderTo(target->renderer());
+                pixels->resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+                SDL_RenderReadPixels(target->renderer().sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                     pixels->data(), w * 4);
+            }
+            groupsCopied = offscreen->renderer().groupCopies() - before;
+            std::size_t differ = 0, first = 0;
+            for (std::size_t i = 0; i < kept.size(); ++i) {
+                if (kept[i] != direct[i] && differ++ == 0) {
+                    first = i;
+                }
+            }
+            if (differ != 0) {
+                const auto width = static_cast<std::size_t>(w);
+                error =
+                    "the frame drawn from kept picture groups differs from the frame drawn "
+                    "afresh in " +
+                    std::to_string(differ) + " pixels, the first at (" +
+                    std::to_string(first % width) + ", " + std::to_string(first / width) + ")";
+                return false;
+            }
+            return true;
+        });
 
     // Without readable shipped levels the game would only ever play its built-in level: stop
     // before the launch touches the working levels. (A resource root without the first scene

@@ -16,8 +16,9 @@ void DrawList::AddTriangles(Texture2D* texture, int base, int vertexCount, const
     if (vertexCount <= 0 || whole < 3) {
         return;
     }
-    if (batches_.empty() || batches_.back().texture != texture || batches_.back().picture != 0) {
-        batches_.push_back({texture, static_cast<int>(indices_.size()), 0});
+    if (batches_.empty() || batches_.back().texture != texture || batches_.back().picture != 0 ||
+        batches_.back().group != group_) {
+        batches_.push_back({texture, static_cast<int>(indices_.size()), 0, 0, group_});
     }
     for (int i = 0; i < whole; ++i) {
         const int index = indices[i];
@@ -42,7 +43,7 @@ void DrawList::AddPicture(std::uint64_t picture, Texture2D* texture, const SDL_V
         return;
     }
     const int base = AddVertices(vertices, vertexCount);
-    batches_.push_back({texture, static_cast<int>(indices_.size()), 0, 0});
+    batches_.push_back({texture, static_cast<int>(indices_.size()), 0, 0, group_});
     AddTriangles(texture, base, vertexCount, indices, indexCount);
     batches_.back().picture = picture;
 }

@@ -3,6 +3,8 @@
 // (origin top-left), in drawing order. Consecutive triangles with the same texture share a
 // batch, and each batch is one SDL_RenderGeometry call. A picture batch holds the triangles of
 // one still mesh that the renderer draws once into a picture of its own and then copies.
+// Batches may belong to a group (SetGroup): consecutive batches of one group are a part of the
+// screen that the renderer may keep as it came out and copy while nothing in it changes.
 #include <SDL_render.h>
 
 #include <cstdint>
@@ -23,13 +25,20 @@ class DrawList {
         int indexCount = 0;
         // Non-zero: a picture batch, its picture kept by the renderer under this key.
         std::uint64_t picture = 0;
+        // Non-zero: the group the batch belongs to (see SetGroup).
+        std::uint64_t group = 0;
     };
 
     void Clear() {
         vertices_.clear();
         indices_.clear();
         batches_.clear();
+        group_ = 0;
     }
+
+    // The group of the triangles added from now on (0: none). A group's batches follow each
+    // other; one key per group and frame (e.g. the instance id of the object it stands for).
+    void SetGroup(std::uint64_t group) { group_ = group; }
 
     // Appends triangles; `indices` count from the first of `vertices`.
     void Add(Texture2D* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
@@ -53,6 +62,7 @@ class DrawList {
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<Batch> batches_;
+    std::uint64_t group_ = 0;
 };
 
 }  // namespace engine

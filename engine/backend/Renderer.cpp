@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "engine/backend/BackendLog.h"
 
@@ -69,6 +71,93 @@ Uint32 PictureFormat(Uint32 output) {
     }
 }
 
+// Signatures of what was drawn: a 64-bit mix of the values that decide it.
+std::uint64_t Mix(std::uint64_t seed, std::uint64_t value) {
+    std::uint64_t z = seed ^ (value + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+std::uint64_t Pack(int a, int b) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32 |
+           static_cast<std::uint32_t>(b);
+}
+
+std::uint64_t Pack(const SDL_Rect& r) {
+    return Mix(Pack(r.x, r.y), Pack(r.w, r.h));
+}
+
+// What a batch draws (its texture as it is now, its triangles, colours and texture
+// coordinates), and the output pixels it may change: its vertices' bounds widened by a pixel,
+// within the output.
+struct Summary {
+    SDL_Rect area{};
+    std::uint64_t signature = 0;
+};
+
+Summary Summarise(const DrawList& list, const DrawList::Batch& batch, int outW, int outH) {
+    const int* indices = list.indices().data() + batch.firstIndex;
+    int lo = INT_MAX, hi = -1;
+    for (int i = 0; i < batch.indexCount; ++i) {
+        lo = std::min(lo, indices[i]);
+        hi = std::max(hi, indices[i]);
+    }
+    Summary s;
+    s.signature = Mix(batch.picture, static_cast<std::uint64_t>(batch.indexCount));
+    if (batch.texture != nullptr) {
+        s.signature = Mix(Mix(s.signature, batch.texture->id()), batch.texture->version());
+        s.signature = Mix(s.signature, static_cast<std::uint64_t>(batch.texture->filter));
+    }
+    if (hi < lo) {
+        return s;
+    }
+    for (int i = 0; i < batch.indexCount; ++i) {
+        s.signature = Mix(s.signature, static_cast<std::uint64_t>(indices[i] - lo));
+    }
+    const SDL_Vertex* v = list.vertices().data() + lo;
+    const std::size_t count = static_cast<std::size_t>(hi - lo) + 1;
+    s.signature = Mix(s.signature, std::hash<std::string_view>{}(std::string_view(
+                                       reinterpret_cast<const char*>(v), count * sizeof(*v))));
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double x = v[i].position.x, y = v[i].position.y;
+        if (std::isfinite(x) && std::isfinite(y)) {
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    if (!(minX <= maxX && minY <= maxY)) {
+        return s;
+    }
+    auto clamp = [](double v, int size) {
+        return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(size)));
+    };
+    const int x0 = clamp(std::floor(minX) - 1, outW), x1 = clamp(std::ceil(maxX) + 1, outW);
+    const int y0 = clamp(std::floor(minY) - 1, outH), y1 = clamp(std::ceil(maxY) + 1, outH);
+    s.area = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    return s;
+}
+
+// A kept group's pixel format: the output's own where it has four bytes a pixel, so that
+// copying a group is a plain copy of its rows.
+Uint32 CopyFormat(Uint32 output) {
+    if (output != SDL_PIXELFORMAT_UNKNOWN && !SDL_ISPIXELFORMAT_FOURCC(output) &&
+        SDL_BYTESPERPIXEL(output) == 4) {
+        return output;
+    }
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
+void Destroy(SDL_Texture*& texture) {
+    if (texture != nullptr) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, Uint32 outputFormat) : renderer_(renderer) {
@@ -83,6 +172,7 @@ Renderer::Renderer(SDL_Renderer* renderer, Uint32 outputFormat) : renderer_(rend
             }
         }
         pictureFormat_ = PictureFormat(outputFormat);
+        copyFormat_ = CopyFormat(outputFormat);
     }
 }
 
@@ -91,9 +181,11 @@ Renderer::~Renderer() {
         SDL_DestroyTexture(entry.texture);
     }
     for (auto& [key, picture] : pictures_) {
-        if (picture.texture != nullptr) {
-            SDL_DestroyTexture(picture.texture);
-        }
+        Destroy(picture.texture);
+        Destroy(picture.copy);
+    }
+    for (auto& [key, group] : groups_) {
+        Destroy(group.texture);
     }
 }
 
@@ -112,6 +204,8 @@ int Renderer::OutputHeight() const {
 void Renderer::Clear(Rgba color) {
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderClear(renderer_);
+    cleared_ = true;
+    clearColor_ = color;
 }
 
 void Renderer::ForgetDeadTextures() {
@@ -157,18 +251,134 @@ SDL_Texture* Renderer::DeviceTexture(Texture2D& texture) {
 void Renderer::Draw(const DrawList& list) {
     ++frame_;
     ForgetDeadTextures();
-    for (const DrawList::Batch& batch : list.batches()) {
-        SDL_Texture* device = batch.texture != nullptr ? DeviceTexture(*batch.texture) : nullptr;
-        if (batch.texture != nullptr && device == nullptr) {
-            continue;
-        }
-        if (batch.picture != 0) {
-            DrawPicture(device, batch.texture, list, batch);
+    SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
+    const bool track = software_ && groupsKept_;
+    drawn_.clear();
+    if (track) {
+        // Beneath everything: the clear colour, or without a Clear whatever the output held,
+        // which no other frame can be sure to match.
+        const Rgba c = clearColor_;
+        const std::uint64_t base =
+            cleared_ ? Mix(1, Pack(c.r << 8 | c.g, c.b << 8 | c.a)) : Mix(2, frame_);
+        drawn_.push_back({{0, 0, outputW_, outputH_}, base});
+    }
+    cleared_ = false;
+    const auto& batches = list.batches();
+    for (std::size_t i = 0; i < batches.size();) {
+        std::size_t end = i + 1;
+        if (batches[i].group != 0) {
+            while (end < batches.size() && batches[end].group == batches[i].group) {
+                ++end;
+            }
+            DrawGroup(list, i, end);
         } else {
-            DrawBatch(device, batch.texture, list, batch);
+            DrawOne(list, batches[i], track);
         }
+        i = end;
     }
     ForgetUnusedPictures();
+    ForgetUnusedGroups();
+}
+
+void Renderer::DrawOne(const DrawList& list, const DrawList::Batch& batch, bool track) {
+    SDL_Texture* device = batch.texture != nullptr ? DeviceTexture(*batch.texture) : nullptr;
+    if (batch.texture != nullptr && device == nullptr) {
+        return;
+    }
+    if (batch.picture != 0) {
+        DrawPicture(device, batch.texture, list, batch);
+    } else {
+        DrawBatch(device, batch.texture, list, batch);
+    }
+    if (track) {
+        const Summary s = Summarise(list, batch, outputW_, outputH_);
+        drawn_.push_back({s.area, s.signature});
+    }
+}
+
+void Renderer::DrawGroup(const DrawList& list, std::size_t begin, std::size_t end) {
+    const auto& batches = list.batches();
+    if (!software_ || !groupsKept_) {
+        for (std::size_t i = begin; i < end; ++i) {
+            DrawOne(list, batches[i], false);
+        }
+        return;
+    }
+    std::uint64_t content = Mix(3, end - begin);
+    SDL_Rect area{0, 0, 0, 0};
+    for (std::size_t i = begin; i < end; ++i) {
+        const Summary s = Summarise(list, batches[i], outputW_, outputH_);
+        content = Mix(content, s.signature);
+        SDL_UnionRect(&area, &s.area, &area);
+    }
+    Group& group = groups_[batches[begin].group];
+    if (group.used || SDL_RectEmpty(&area)) {
+        // A second part of the group in this frame, or a group outside the output.
+        for (std::size_t i = begin; i < end; ++i) {
+            DrawOne(list, batches[i], true);
+        }
+        return;
+    }
+    group.used = true;
+    std::uint64_t key = Mix(Mix(content, Pack(area)), Pack(outputW_, outputH_));
+    for (const Drawn& d : drawn_) {
+        if (SDL_HasIntersection(&d.area, &area) == SDL_TRUE) {
+            key = Mix(key, d.signature);
+        }
+    }
+    // A group that changes frame after frame is drawn directly until it holds still.
+    bool moving = false;
+    if (key != group.key) {
+        moving = group.changedAt != 0 && group.changedAt + 1 == frame_;
+        group.key = key;
+        group.changedAt = frame_;
+        group.kept = false;
+    }
+    if (group.kept) {
+        SDL_RenderCopy(renderer_, group.texture, nullptr, &group.area);
+        ++groupCopies_;
+    } else {
+        for (std::size_t i = begin; i < end; ++i) {
+            DrawOne(list, batches[i], false);
+        }
+        if (!moving) {
+            KeepGroup(group, area);
+        }
+    }
+    drawn_.push_back({area, key});
+}
+
+void Renderer::KeepGroup(Group& group, const SDL_Rect& area) {
+    if (group.texture == nullptr || group.area.w != area.w || group.area.h != area.h) {
+        Destroy(group.texture);
+        group.texture =
+            SDL_CreateTexture(renderer_, copyFormat_, SDL_TEXTUREACCESS_STATIC, area.w, area.h);
+        if (group.texture == nullptr) {
+            backend_log::Error(std::string("cannot create a group's picture: ") + SDL_GetError());
+            return;
+        }
+        SDL_SetTextureBlendMode(group.texture, SDL_BLENDMODE_NONE);
+    }
+    group.area = area;
+    groupPixels_.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
+    if (SDL_RenderReadPixels(renderer_, &area, copyFormat_, groupPixels_.data(), area.w * 4) != 0 ||
+        SDL_UpdateTexture(group.texture, nullptr, groupPixels_.data(), area.w * 4) != 0) {
+        return;
+    }
+    group.kept = true;
+    ++groupRedraws_;
+}
+
+void Renderer::ForgetUnusedGroups() {
+    for (auto it = groups_.begin(); it != groups_.end();) {
+        if (!it->second.used) {
+            Destroy(it->second.texture);
+            it = groups_.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
 }
 
 void Renderer::DrawBatch(SDL_Texture* device, Texture2D* texture, const DrawList& list,
@@ -217,7 +427,7 @@ void Renderer::DrawPicture(SDL_Texture* device, Texture2D* texture, const DrawLi
         RedrawPicture(picture, device, texture);
     }
     if (picture.opaque && !picture.stale) {
-        SDL_RenderCopy(renderer_, picture.texture, nullptr, &picture.area);
+        SDL_RenderCopy(renderer_, picture.copy, nullptr, &picture.area);
         ++pictureCopies_;
     } else {
         DrawBatch(device, texture, list, batch);
@@ -276,18 +486,14 @@ void Renderer::RedrawPicture(Picture& picture, SDL_Texture* device, Texture2D* t
         return;
     }
     const SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
-    if (picture.texture == nullptr || picture.area.w != area.w || picture.area.h != area.h) {
-        if (picture.texture != nullptr) {
-            SDL_DestroyTexture(picture.texture);
-        }
-        picture.texture =
-            SDL_CreateTexture(renderer_, pictureFormat_, SDL_TEXTUREACCESS_TARGET, area.w, area.h);
-        if (picture.texture == nullptr) {
-            backend_log::Error(std::string("cannot create a picture: ") + SDL_GetError());
-            return;
-        }
-        SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_NONE);
+    Destroy(picture.texture);
+    picture.texture =
+        SDL_CreateTexture(renderer_, pictureFormat_, SDL_TEXTUREACCESS_TARGET, area.w, area.h);
+    if (picture.texture == nullptr) {
+        backend_log::Error(std::string("cannot create a picture: ") + SDL_GetError());
+        return;
     }
+    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_NONE);
     picture.area = area;
 
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
@@ -301,15 +507,40 @@ void Renderer::RedrawPicture(Picture& picture, SDL_Texture* device, Texture2D* t
     const bool drawn = DrawIntoPicture(picture, device, texture, {0, 0, 0, 0}, overBlack) &&
                        DrawIntoPicture(picture, device, texture, {255, 255, 255, 255}, overWhite);
     SDL_SetRenderTarget(renderer_, previous);
-    picture.opaque = drawn && overBlack == overWhite;
+    // An opaque picture is copied from a texture in the output's own format (a plain copy of
+    // rows); the picture drawn into is not needed until the mesh changes.
+    Destroy(picture.texture);
+    picture.opaque = drawn && overBlack == overWhite && KeepCopy(picture, overWhite);
+    if (!picture.opaque) {
+        Destroy(picture.copy);
+    }
+}
+
+bool Renderer::KeepCopy(Picture& picture, const std::vector<Uint32>& pixels) {
+    const SDL_Rect& area = picture.area;
+    int w = 0, h = 0;
+    if (picture.copy == nullptr || SDL_QueryTexture(picture.copy, nullptr, nullptr, &w, &h) != 0 ||
+        w != area.w || h != area.h) {
+        Destroy(picture.copy);
+        picture.copy =
+            SDL_CreateTexture(renderer_, copyFormat_, SDL_TEXTUREACCESS_STATIC, area.w, area.h);
+        if (picture.copy == nullptr) {
+            backend_log::Error(std::string("cannot create a picture: ") + SDL_GetError());
+            return false;
+        }
+        SDL_SetTextureBlendMode(picture.copy, SDL_BLENDMODE_NONE);
+    }
+    std::vector<Uint32> converted(pixels.size());
+    return SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_ARGB8888, pixels.data(), area.w * 4,
+                             copyFormat_, converted.data(), area.w * 4) == 0 &&
+           SDL_UpdateTexture(picture.copy, nullptr, converted.data(), area.w * 4) == 0;
 }
 
 void Renderer::ForgetUnusedPictures() {
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         if (!it->second.used) {
-            if (it->second.texture != nullptr) {
-                SDL_DestroyTexture(it->second.texture);
-            }
+            Destroy(it->second.texture);
+            Destroy(it->second.copy);
             it = pictures_.erase(it);
         } else {
             it->second.used = false;

@@ -12,9 +12,18 @@
 // triangle).
 //
 // A picture batch (DrawList::AddPicture) is drawn once into a picture of the pixels it covers,
-// in the output's pixel layout, and that picture is copied every frame as long as the batch's
-// triangles, its texture and the output size stay the same. A picture with any pixel that is
-// not opaque is not copied: its batch is drawn directly, so the frame looks the same either way.
+// in the output's pixel layout, and that picture (kept in the output's own pixel format) is
+// copied every frame as long as the batch's triangles, its texture and the output size stay the
+// same. A picture with any pixel that is not opaque is not copied: its batch is drawn directly,
+// so the frame looks the same either way.
+//
+// A group (DrawList::SetGroup) on a software renderer: after its batches were drawn, the
+// output pixels of the area they cover (with what lies beneath them) are read back and kept;
+// in later frames that picture is copied in their place, without blending, as long as the
+// group's triangles, textures and colours, everything drawn earlier in the frame over that
+// area, the clear colour and the output size stay the same. A group that changes in two frames
+// running (a tube being moved) is drawn directly until it holds still. Other renderers draw
+// groups directly.
 #include <SDL_pixels.h>
 #include <SDL_render.h>
 
@@ -44,6 +53,7 @@ class Renderer {
     int OutputWidth() const;
     int OutputHeight() const;
 
+    // Clears the output; the next Draw builds on this colour.
     void Clear(Rgba color);
     void Draw(const DrawList& list);
     // The device copy of a texture (uploaded on first use and after Apply()).
@@ -53,6 +63,12 @@ class Renderer {
     std::size_t pictureCount() const { return pictures_.size(); }
     std::uint64_t pictureRedraws() const { return pictureRedraws_; }
     std::uint64_t pictureCopies() const { return pictureCopies_; }
+    // Off: groups are drawn directly (to compare a frame with what it would be without them).
+    void SetGroupsKept(bool kept) { groupsKept_ = kept; }
+    // Groups kept, how often one's pixels were taken anew and how often they were copied.
+    std::size_t groupCount() const { return groups_.size(); }
+    std::uint64_t groupRedraws() const { return groupRedraws_; }
+    std::uint64_t groupCopies() const { return groupCopies_; }
 
   private:
     struct Entry {
@@ -61,7 +77,8 @@ class Renderer {
         std::uint64_t version = 0;
     };
     struct Picture {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;     // drawn into (while it is drawn anew)
+        SDL_Texture* copy = nullptr;        // copied: the same pixels in the output's format
         SDL_Rect area{};                    // output pixels it covers
         std::vector<SDL_Vertex> triangles;  // what it was drawn from: three vertices each
         std::uint64_t sourceId = 0, sourceVersion = 0;
@@ -71,7 +88,27 @@ class Renderer {
         bool used = false;            // by the current frame
         std::uint64_t changedAt = 0;  // frame of the last change (frames count from 1)
     };
+    // Something drawn in this frame: the output pixels it may have changed, and what it was.
+    struct Drawn {
+        SDL_Rect area{};
+        std::uint64_t signature = 0;
+    };
+    struct Group {
+        SDL_Texture* texture = nullptr;
+        SDL_Rect area{};              // output pixels it covers
+        std::uint64_t key = 0;        // what they showed: the group and what lies beneath it
+        bool kept = false;            // `texture` holds them
+        bool used = false;            // by the current frame
+        std::uint64_t changedAt = 0;  // frame of the last change (frames count from 1)
+    };
     void ForgetDeadTextures();
+    // Draws one batch; with `track`, notes what it drew for the groups drawn after it.
+    void DrawOne(const DrawList& list, const DrawList::Batch& batch, bool track);
+    // Draws the batches [begin, end) of one group.
+    void DrawGroup(const DrawList& list, std::size_t begin, std::size_t end);
+    // Reads the output pixels of `area` into the group's picture.
+    void KeepGroup(Group& group, const SDL_Rect& area);
+    void ForgetUnusedGroups();
     void DrawBatch(SDL_Texture* device, Texture2D* texture, const DrawList& list,
                    const DrawList::Batch& batch);
     void DrawPicture(SDL_Texture* device, Texture2D* texture, const DrawList& list,
@@ -81,6 +118,8 @@ class Renderer {
     // and reads its pixels back; false when they cannot be read.
     bool DrawIntoPicture(Picture& picture, SDL_Texture* device, Texture2D* texture, Rgba background,
                          std::vector<Uint32>& pixels);
+    // Keeps the opaque picture's pixels (read as ARGB8888) in `copy`; false when it cannot.
+    bool KeepCopy(Picture& picture, const std::vector<Uint32>& pixels);
     void ForgetUnusedPictures();
     void DrawSoftware(SDL_Texture* device, const Texture2D* texture, const DrawList& list,
                       const DrawList::Batch& batch);
@@ -92,6 +131,7 @@ class Renderer {
     SDL_Renderer* renderer_;
     bool software_ = false;
     Uint32 pictureFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    Uint32 copyFormat_ = SDL_PIXELFORMAT_ARGB8888;  // of kept groups
     std::vector<SDL_Vertex> pending_;  // software path: triangles waiting for one geometry call
     SDL_Texture* pendingDevice_ = nullptr;  // ... drawn with this texture
     bool pendingOpaque_ = false;            // ... all opaque and without a texture
@@ -99,7 +139,16 @@ class Renderer {
     std::unordered_map<std::uint64_t, Picture> pictures_;
     std::uint64_t pictureRedraws_ = 0;
     std::uint64_t pictureCopies_ = 0;
-    std::uint64_t frame_ = 0;  // Draw calls so far
+    std::uint64_t frame_ = 0;        // Draw calls so far
+    int outputW_ = 0, outputH_ = 0;  // of the current Draw
+    bool groupsKept_ = true;
+    bool cleared_ = false;  // Clear came after the last Draw, with this colour:
+    Rgba clearColor_{};
+    std::vector<Drawn> drawn_;
+    std::unordered_map<std::uint64_t, Group> groups_;
+    std::vector<Uint32> groupPixels_;
+    std::uint64_t groupRedraws_ = 0;
+    std::uint64_t groupCopies_ = 0;
     std::unordered_map<std::uint64_t, Entry> cache_;
 };
 

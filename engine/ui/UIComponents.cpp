@@ -15,6 +15,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PictureGroup.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -240,6 +241,7 @@ void RegisterUIComponents() {
     ComponentRegistry::Register("CanvasGroup", FactoryOf<CanvasGroup>(), ReadGroup);
     ComponentRegistry::Register("GraphicRaycaster", FactoryOf<GraphicRaycaster>(), ReadRaycaster);
     ComponentRegistry::Register("Image", FactoryOf<Image>(), ReadImage);
+    ComponentRegistry::Register("PictureGroup", FactoryOf<PictureGroup>(), {});
     ComponentRegistry::Register("Text", FactoryOf<Text>(), ReadText);
     ComponentRegistry::Register("Button", FactoryOf<Button>(), ReadButton);
     ComponentRegistry::Register("EventSystem", FactoryOf<EventSystem>(), ReadEventSystem);

@@ -1,8 +1,9 @@
 #pragma once
 // Registers the interface components under their class names for templates: "Canvas",
-// "CanvasScaler", "CanvasGroup", "GraphicRaycaster", "Image", "Text", "Button", "EventSystem",
-// "StandaloneInputModule", "Camera", and the backend's "AudioSource". Enumerations are read by name
-// ("MiddleCenter", "Sliced", "ScaleWithScreenSize" ...) or by number. Safe to call more than once.
+// "CanvasScaler", "CanvasGroup", "GraphicRaycaster", "Image", "PictureGroup" (no fields), "Text",
+// "Button", "EventSystem", "StandaloneInputModule", "Camera", and the backend's "AudioSource".
+// Enumerations are read by name ("MiddleCenter", "Sliced", "ScaleWithScreenSize" ...) or by
+// number. Safe to call more than once.
 //
 // Fields (all optional):
 //   Canvas:        renderMode, sortingOrder, overrideSorting, pixelPerfect, planeDistance,

@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/PictureGroup.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -94,6 +95,8 @@ const DrawList& UIRenderSystem::BuildDrawList() {
                                          {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)},
                                          {v.uv0.x, 1.0f - v.uv0.y}};
             }
+            const PictureGroup* group = PictureGroup::Of(g->transform());
+            drawList_.SetGroup(group != nullptr ? group->GetInstanceID() : 0);
             const auto& subs = g->subMeshes();
             if (DrawsAsPicture(g, subs)) {
                 drawList_.AddPicture(g->GetInstanceID(), g->mainTexture(), scratch_.data(),
