@@ -39,6 +39,7 @@ LocalConfigMgr::~LocalConfigMgr() {
 }
 
 void LocalConfigMgr::StartCopy() {
+    m_copyMayStart = true;  // a copy prepared from now on (a repair) starts at once
     if (!m_copyFiles.empty()) {
         m_copy = StorageTool::SaveFilesToLocalInBackground(std::move(m_copyFiles));
         m_copyFiles.clear();
@@ -280,6 +281,9 @@ void LocalConfigMgr::WriteConfig2Local() {
                                      files[i].second);
     }
     m_copyFiles = std::move(files);
+    if (m_copyMayStart) {
+        StartCopy();
+    }
 }
 
 bool LocalConfigMgr::FindStage(int level) {

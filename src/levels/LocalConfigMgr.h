@@ -77,6 +77,7 @@ class LocalConfigMgr : public Singleton<LocalConfigMgr> {
     // never started) is made again at the next launch.
     void InitConfig(bool copyInBackground = false);
     // Hands a copy prepared by InitConfig(true) to the storage worker; nothing when none waits.
+    // From then on, a copy made again (a working stage found missing in play) starts at once.
     void StartCopy();
     // The level of number `level` (from 1). Never fails: see the fallbacks above.
     LevelData GetLevel(int level);
@@ -173,6 +174,7 @@ class LocalConfigMgr : public Singleton<LocalConfigMgr> {
     // (by stage id) the look-ups read meanwhile.
     bool m_copyInBackground = false;
     std::vector<std::pair<std::string, std::string>> m_copyFiles;  // not yet started
+    bool m_copyMayStart = false;  // StartCopy has been called: later copies start at once
     std::shared_future<bool> m_copy;
     std::vector<std::pair<std::string, std::string>> m_shippedStages;
     // True while the background copy waits to start or runs; once it has finished, its outcome

@@ -112,6 +112,14 @@ TEST_F(LevelStore, ACopyInTheBackgroundServesTheShippedStagesUntilItIsOnTheDisk)
     EXPECT_EQ(Look(mgr, 2), PuzzleId("ship", "stage_001", 1));
     Store("cache/cfg/stage_001", StageJson("edited", {"stage_001", 20}));
     EXPECT_EQ(Look(mgr, 2), PuzzleId("edited", "stage_001", 1)) << "read from the working file";
+
+    // A working stage lost in play: the look-up plays the shipped one and the copy made again
+    // goes to the disk at once.
+    std::filesystem::remove(StoredPath("cache/cfg/stage_002"));
+    EXPECT_EQ(Look(mgr, 22), PuzzleId("ship", "stage_002", 1));
+    StorageTool::WaitForBackgroundSaves();
+    EXPECT_EQ(Stored("cache/cfg/stage_002"), StageJson("ship", kShipped[1]));
+    EXPECT_EQ(Stored("cache/cfg/stage_001"), StageJson("ship", kShipped[0]));
 }
 
 // A start that ended before its copy was started or while it was written (no map yet, maybe a
