@@ -394,6 +394,12 @@ void Renderer::DrawBatch(SDL_Texture* device, Texture2D* texture, const DrawList
 
 void Renderer::DrawPicture(SDL_Texture* device, Texture2D* texture, const DrawList& list,
                            const DrawList::Batch& batch) {
+    if (!software_) {
+        // A graphics card draws the mesh in no time; drawing it into a picture and reading that
+        // back (twice, to learn whether it is opaque) would only hold up the first frame.
+        DrawBatch(device, texture, list, batch);
+        return;
+    }
     const auto& vertices = list.vertices();
     const int* indices = list.indices().data() + batch.firstIndex;
     gathered_.clear();

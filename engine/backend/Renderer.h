@@ -11,11 +11,12 @@
 // drawn there without blending (the software blender fills a temporary surface per blended
 // triangle).
 //
-// A picture batch (DrawList::AddPicture) is drawn once into a picture of the pixels it covers,
-// in the output's pixel layout, and that picture (kept in the output's own pixel format) is
-// copied every frame as long as the batch's triangles, its texture and the output size stay the
-// same. A picture with any pixel that is not opaque is not copied: its batch is drawn directly,
-// so the frame looks the same either way.
+// A picture batch (DrawList::AddPicture) on a software renderer is drawn once into a picture of
+// the pixels it covers, in the output's pixel layout, and that picture (kept in the output's own
+// pixel format) is copied every frame as long as the batch's triangles, its texture and the
+// output size stay the same. A picture with any pixel that is not opaque is not copied: its
+// batch is drawn directly, so the frame looks the same either way. Other renderers draw picture
+// batches directly (a graphics card draws the mesh faster than a picture could be made).
 //
 // A group (DrawList::SetGroup) on a software renderer: after its batches were drawn, the
 // output pixels of the area they cover (with what lies beneath them) are read back and kept;
