@@ -187,6 +187,7 @@ Renderer::~Renderer() {
     for (auto& [key, group] : groups_) {
         Destroy(group.texture);
     }
+    Destroy(white_);
 }
 
 int Renderer::OutputWidth() const {
@@ -387,9 +388,36 @@ void Renderer::DrawBatch(SDL_Texture* device, Texture2D* texture, const DrawList
         DrawSoftware(device, texture, list, batch);
     } else {
         const auto& vertices = list.vertices();
-        SDL_RenderGeometry(renderer_, device, vertices.data(), static_cast<int>(vertices.size()),
-                           list.indices().data() + batch.firstIndex, batch.indexCount);
+        const int* indices = list.indices().data() + batch.firstIndex;
+        SDL_Texture* white = device == nullptr ? WhiteTexel() : nullptr;
+        if (white != nullptr) {
+            // Every corner samples the one texel (SDL takes no coordinates outside 0..1).
+            static constexpr float kTexel[2] = {0.5f, 0.5f};
+            const SDL_Vertex* v = vertices.data();
+            SDL_RenderGeometryRaw(renderer_, white, &v->position.x, sizeof(SDL_Vertex), &v->color,
+                                  sizeof(SDL_Vertex), kTexel, 0, static_cast<int>(vertices.size()),
+                                  indices, batch.indexCount, sizeof(int));
+        } else {
+            SDL_RenderGeometry(renderer_, device, vertices.data(),
+                               static_cast<int>(vertices.size()), indices, batch.indexCount);
+        }
     }
+}
+
+SDL_Texture* Renderer::WhiteTexel() {
+    if (white_ == nullptr && !whiteFailed_) {
+        white_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+        const Uint32 white = 0xFFFFFFFF;
+        if (white_ == nullptr || SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND) != 0 ||
+            SDL_SetTextureScaleMode(white_, SDL_ScaleModeNearest) != 0 ||
+            SDL_UpdateTexture(white_, nullptr, &white, 4) != 0) {
+            // Plain-colour shapes are then drawn without a texture, as they would be anyway.
+            Destroy(white_);
+            whiteFailed_ = true;
+        }
+    }
+    return white_;
 }
 
 void Renderer::DrawPicture(SDL_Texture* device, Texture2D* texture, const DrawList& list,

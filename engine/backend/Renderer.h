@@ -114,6 +114,11 @@ class Renderer {
                    const DrawList::Batch& batch);
     void DrawPicture(SDL_Texture* device, Texture2D* texture, const DrawList& list,
                      const DrawList::Batch& batch);
+    // A 1 x 1 opaque white texture, sampled like glyph pages (nearest): a graphics driver that
+    // compiles a program for each pipeline state (Mesa's llvmpipe JIT-compiles its shaders)
+    // then draws plain-colour shapes with the program of textured ones, texel x colour being
+    // the colour. Null when it cannot be made.
+    SDL_Texture* WhiteTexel();
     void RedrawPicture(Picture& picture, SDL_Texture* device, Texture2D* texture);
     // Clears the current target (the picture) to `background`, draws the picture's triangles
     // and reads its pixels back; false when they cannot be read.
@@ -131,6 +136,8 @@ class Renderer {
     void FlushTriangles(SDL_Texture* device);
     SDL_Renderer* renderer_;
     bool software_ = false;
+    SDL_Texture* white_ = nullptr;  // WhiteTexel()
+    bool whiteFailed_ = false;
     Uint32 pictureFormat_ = SDL_PIXELFORMAT_ARGB8888;
     Uint32 copyFormat_ = SDL_PIXELFORMAT_ARGB8888;  // of kept groups
     std::vector<SDL_Vertex> pending_;  // software path: triangles waiting for one geometry call
