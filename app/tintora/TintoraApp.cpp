@@ -18,6 +18,7 @@
 #include "ScriptRunner.h"
 #include "StartChecks.h"
 #include "engine/backend/Audio.h"
+#include "engine/backend/FontLibrary.h"
 #include "engine/backend/ImageLoader.h"
 #include "engine/backend/SpriteLoader.h"
 #include "engine/backend/headless/HeadlessPlatform.h"
@@ -71,9 +72,13 @@ int RunTintora(const RunnerOptions& options) {
 
     engine::SdlPlatform* window = nullptr;
     std::unique_ptr<engine::Platform> base;
+    std::optional<engine::TextLibraryLoader> textLibrary;
     if (options.headless) {
         base = std::make_unique<engine::HeadlessPlatform>(width, height);
     } else {
+        // The text library loads while the graphics driver starts (tens of milliseconds on
+        // one thread); the first frame's title needs it.
+        textLibrary.emplace();
         auto sdl = engine::SdlPlatform::Create(width, height, "Tintora");
         if (!sdl) {
             std::fprintf(stderr, "tintora: cannot open a window (try --headless)\n");

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -61,6 +62,21 @@ struct GlyphImage {
     GlyphAtlas::Slot slot;
     int offsetX = 0;
     int offsetY = 0;
+};
+
+// Loads SDL_ttf and what it brings (FreeType, HarfBuzz, ...) on a thread of its own while its
+// owner goes on, e.g. while a window's graphics driver starts, so that the first text drawn
+// does not wait for the loading. A font opened meanwhile waits until the loading is done; so
+// does the destructor. Without a thread the library loads on first use, as it would anyway.
+class TextLibraryLoader {
+  public:
+    TextLibraryLoader();
+    ~TextLibraryLoader();
+    TextLibraryLoader(const TextLibraryLoader&) = delete;
+    TextLibraryLoader& operator=(const TextLibraryLoader&) = delete;
+
+  private:
+    std::thread thread_;
 };
 
 class FontLibrary {

@@ -5,6 +5,9 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <system_error>
+
+#include "engine/backend/FontLibrary.h"
 #include "engine/platform/LazyLibrary.h"
 
 namespace {
@@ -20,6 +23,24 @@ F* Get(const char* name) {
 }
 
 }  // namespace
+
+namespace engine {
+
+TextLibraryLoader::TextLibraryLoader() {
+    try {
+        thread_ = std::thread([] { Ttf().Symbol("TTF_Init"); });
+    } catch (const std::system_error&) {
+        // No thread: the first font loads the library.
+    }
+}
+
+TextLibraryLoader::~TextLibraryLoader() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+}  // namespace engine
 
 extern "C" {
 

@@ -87,4 +87,23 @@ TEST(Fonts, BlanksHaveAdvanceButNoImage) {
     EXPECT_EQ(lib.Image(*font, 40, U'\n'), nullptr);
 }
 
+// Text drawn while the library is still being loaded beside it (a window's start) waits for the
+// loading and comes out as any other: a glyph of a size no test drew yet, with its pixels.
+TEST(Fonts, TextDrawnWhileTheLibraryLoadsBesideIt) {
+    engine::TextLibraryLoader loader;
+    auto font = engine::Font::Bold();
+    auto& lib = engine::FontLibrary::Instance();
+    const engine::GlyphImage* image = lib.Image(*font, 57, U'W');
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image->slot.page, nullptr);
+    EXPECT_GT(image->slot.w, 20);
+    int inked = 0;
+    for (int y = 0; y < image->slot.h; ++y) {
+        for (int x = 0; x < image->slot.w; ++x) {
+            inked += image->slot.page->GetPixel(image->slot.x + x, image->slot.y + y).a > 128;
+        }
+    }
+    EXPECT_GT(inked, image->slot.w * image->slot.h / 8);
+}
+
 }  // namespace
