@@ -25,8 +25,16 @@ constexpr int kWidth = 160;
 constexpr int kHeight = 200;
 
 std::unique_ptr<engine::SdlPlatform> AcceleratedWindow() {
+    const char* before = std::getenv("SDL_VIDEODRIVER");
+    const std::string previous = before != nullptr ? before : "";
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     auto window = engine::SdlPlatform::Create(kWidth, kHeight, "accelerated");
+    // The driver is chosen when the window opens; later tests find the environment as it was.
+    if (before != nullptr) {
+        ::setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
+    } else {
+        ::unsetenv("SDL_VIDEODRIVER");
+    }
     if (!window) {
         return nullptr;
     }
