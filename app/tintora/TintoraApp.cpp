@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -51,6 +53,22 @@ std::string BesideExecutable(const std::string& name) {
     return (exe.parent_path() / name).string();
 }
 
+// What keeps the shipped levels from being played (see ShippedLevelsProblem), worked out on a
+// thread of its own (in the caller's when no thread can be started).
+std::future<std::optional<std::string>> CheckShippedLevelsAside(const RunnerOptions& options) {
+    auto check = [testScene = options.testScene]() -> std::optional<std::string> {
+        if (testScene || !FirstSceneShipped()) {
+            return std::nullopt;
+        }
+        return ShippedLevelsProblem();
+    };
+    try {
+        return std::async(std::launch::async, check);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, check);
+    }
+}
+
 }  // namespace
 
 int RunTintora(const RunnerOptions& options) {
@@ -69,6 +87,13 @@ int RunTintora(const RunnerOptions& options) {
         options.screenWidth > 0 ? options.screenWidth : (options.headless ? 1080 : 540);
     const int height =
         options.screenHeight > 0 ? options.screenHeight : (options.headless ? 1920 : 960);
+
+    engine::Resources::SetRoot(options.resources.empty() ? BesideExecutable("Resources")
+                                                         : options.resources);
+    // Without readable shipped levels the game would only ever play its built-in level: the
+    // start stops before the launch touches the working levels. (A resource root without the
+    // first scene fails when the scene loads.) The files are read while the platform starts.
+    std::future<std::optional<std::string>> levelsProblem = CheckShippedLevelsAside(options);
 
     engine::SdlPlatform* window = nullptr;
     std::unique_ptr<engine::Platform> base;
@@ -102,8 +127,6 @@ int RunTintora(const RunnerOptions& options) {
         ui->SetOutput(&window->renderer(), [window] { window->Present(); });
     }
 
-    engine::Resources::SetRoot(options.resources.empty() ? BesideExecutable("Resources")
-                                                         : options.resources);
     // The shipped drawings' rasters, made at build time (named after the drawings' bytes).
     engine::ImageLoader::Instance().SetShippedRasterFolder(BesideExecutable("SpriteRasters"));
     engine::SpriteLoader::InstallResourceLoaders();
@@ -236,14 +259,9 @@ int RunTintora(const RunnerOptions& options) {
             return true;
         });
 
-    // Without readable shipped levels the game would only ever play its built-in level: stop
-    // before the launch touches the working levels. (A resource root without the first scene
-    // fails when the scene loads.)
-    if (!options.testScene && FirstSceneShipped()) {
-        if (const std::optional<std::string> problem = ShippedLevelsProblem()) {
-            std::fprintf(stderr, "tintora: %s (check --resources)\n", problem->c_str());
-            return 2;
-        }
+    if (const std::optional<std::string> problem = levelsProblem.get()) {
+        std::fprintf(stderr, "tintora: %s (check --resources)\n", problem->c_str());
+        return 2;
     }
     if (!StartGame(engine, registry, options, *settings)) {
         std::fprintf(stderr, "tintora: the game could not be started\n");
