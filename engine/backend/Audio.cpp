@@ -26,7 +26,7 @@ bool Audio::Open() {
 }
 
 void Audio::OpenLater() {
-    if (open_ || openLater_ || opener_.joinable()) {
+    if (open_ || openLater_ || opener_ != nullptr) {
         return;
     }
     current_ = this;
@@ -36,7 +36,15 @@ void Audio::OpenLater() {
 void Audio::StartOpening() {
     if (openLater_) {
         openLater_ = false;
-        opener_ = std::thread([this] { OpenDevice(); });
+        opener_ = SDL_CreateThread(
+            [](void* audio) {
+                static_cast<Audio*>(audio)->OpenDevice();
+                return 0;
+            },
+            "audio-open", this);
+        if (opener_ == nullptr) {
+            OpenDevice();  // no thread to be had: on the spot
+        }
     }
 }
 
@@ -45,8 +53,9 @@ void Audio::WaitForOpen() {
         openLater_ = false;
         OpenDevice();
     }
-    if (opener_.joinable()) {
-        opener_.join();
+    if (opener_ != nullptr) {
+        SDL_WaitThread(opener_, nullptr);
+        opener_ = nullptr;
     }
 }
 

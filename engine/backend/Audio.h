@@ -5,10 +5,10 @@
 #include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 #include <unordered_map>
 
 struct Mix_Chunk;
+struct SDL_Thread;
 
 namespace engine {
 
@@ -60,7 +60,9 @@ class Audio {
     std::atomic<bool> open_{false};
     bool subsystem_ = false;  // SDL's audio subsystem is initialised
     bool openLater_ = false;  // OpenLater, and the open has not started yet
-    std::thread opener_;
+    // SDL's own thread, not std::thread: SDL frees what it keeps per thread (its error text)
+    // only for the threads it made.
+    SDL_Thread* opener_ = nullptr;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     static inline Audio* current_ = nullptr;
 };

@@ -40,6 +40,10 @@ LocalConfigMgr::~LocalConfigMgr() {
 
 void LocalConfigMgr::StartCopy() {
     m_copyMayStart = true;  // a copy prepared from now on (a repair) starts at once
+    PostCopy();
+}
+
+void LocalConfigMgr::PostCopy() {
     if (!m_copyFiles.empty()) {
         m_copy = StorageTool::SaveFilesToLocalInBackground(std::move(m_copyFiles));
         m_copyFiles.clear();
@@ -61,7 +65,8 @@ bool LocalConfigMgr::CopyRunning() {
 }
 
 bool LocalConfigMgr::WaitForCopy() {
-    StartCopy();
+    // A copy that waits for StartCopy is written now; later copies still wait for it.
+    PostCopy();
     if (!m_copy.valid()) {
         return true;
     }

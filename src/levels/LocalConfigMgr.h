@@ -180,6 +180,8 @@ class LocalConfigMgr : public Singleton<LocalConfigMgr> {
     // True while the background copy waits to start or runs; once it has finished, its outcome
     // is taken in and the shipped texts are dropped.
     bool CopyRunning();
+    // Hands the prepared copy (if any) to the storage worker.
+    void PostCopy();
     // stageData came from the shipped texts of a running copy (no file is kept open then).
     bool m_stageFromCopy = false;
 
