@@ -7,16 +7,15 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 
 #include "diagnostics/Debuger.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/SerialWorker.h"
 #include "storage/AtomicFile.h"
 
 namespace fs = std::filesystem;
@@ -60,71 +59,17 @@ class PendingNames {
 };
 
 // The single background worker: runs the saves one at a time, in the order they were asked for.
-class SaveWorker {
-  public:
-    static SaveWorker& Instance() {
-        static SaveWorker worker;
-        return worker;
-    }
-
-    void Post(std::function<void()> job) {
-        {
-            std::lock_guard lock(mutex_);
-            jobs_.push_back(std::move(job));
-        }
-        wake_.notify_all();
-    }
-
-    void WaitIdle() {
-        std::unique_lock lock(mutex_);
-        idle_.wait(lock, [&] { return jobs_.empty() && !busy_; });
-    }
-
-    ~SaveWorker() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();  // the jobs still queued are written first
-    }
-
-  private:
-    SaveWorker() {
-        // The logger's file is made before the worker, so it outlives the worker's last job.
+engine::SerialWorker& SaveWorker() {
+    static engine::SerialWorker& worker = []() -> engine::SerialWorker& {
+        // Made before the worker, so that they outlive its last jobs: the logger's file, and
+        // the names those jobs still mark done.
         (void)ZorviFramework::GameLog::LogFileName();
-        (void)PendingNames::Instance();  // the last jobs still mark their names done
-        thread_ = std::thread([this] { Run(); });
-    }
-
-    void Run() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) {
-                return;  // stopping, nothing left
-            }
-            std::function<void()> job = std::move(jobs_.front());
-            jobs_.pop_front();
-            busy_ = true;
-            lock.unlock();
-            job();
-            lock.lock();
-            busy_ = false;
-            if (jobs_.empty()) {
-                idle_.notify_all();
-            }
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
-    std::deque<std::function<void()>> jobs_;
-    bool busy_ = false;
-    bool stopping_ = false;
-    std::thread thread_;
-};
+        (void)PendingNames::Instance();
+        static engine::SerialWorker made;
+        return made;
+    }();
+    return worker;
+}
 
 // All bytes of the file; nothing when there is no file of that name.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
@@ -218,7 +163,7 @@ void StorageTool::SaveNow(std::string_view name, const Serialiser& serialise, bo
 }
 
 void StorageTool::SaveInBackground(std::string_view name, Serialiser serialise, bool text) {
-    SaveWorker::Instance().Post([path = FilePath(name), serialise = std::move(serialise), text] {
+    SaveWorker().Post([path = FilePath(name), serialise = std::move(serialise), text] {
         try {
             std::lock_guard lock(lockObj);
             AtomicFile::Replace(path, serialise());
@@ -233,7 +178,7 @@ void StorageTool::SaveInBackground(std::string_view name, Serialiser serialise, 
 }
 
 void StorageTool::WaitForBackgroundSaves() {
-    SaveWorker::Instance().WaitIdle();
+    SaveWorker().Flush();
 }
 
 void StorageTool::SaveFileToLocal(std::string_view name, std::string_view data) {
@@ -255,16 +200,15 @@ std::shared_future<bool> StorageTool::SaveFilesToLocalInBackground(
     PendingNames::Instance().Add(names);
     auto done = std::make_shared<std::promise<bool>>();
     std::shared_future<bool> result = done->get_future().share();
-    SaveWorker::Instance().Post(
-        [files = std::move(files), names = std::move(names), done = std::move(done)] {
-            bool ok = false;
-            {
-                std::lock_guard lock(lockObj);
-                ok = CommitTexts(files);
-            }
-            PendingNames::Instance().Remove(names);
-            done->set_value(ok);
-        });
+    SaveWorker().Post([files = std::move(files), names = std::move(names), done = std::move(done)] {
+        bool ok = false;
+        {
+            std::lock_guard lock(lockObj);
+            ok = CommitTexts(files);
+        }
+        PendingNames::Instance().Remove(names);
+        done->set_value(ok);
+    });
     return result;
 }
 
