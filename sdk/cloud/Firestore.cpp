@@ -91,6 +91,19 @@ nlohmann::json AsObject(nlohmann::json data) {
     return data.is_object() ? std::move(data) : nlohmann::json::object();
 }
 
+// Hands a read's result to its continuation: on the main thread, or here on the worker.
+template <class Snapshot>
+void Deliver(const std::function<void(const Snapshot&)>& continuation, Snapshot snapshot,
+             bool onMainThread) {
+    if (!continuation)
+        return;
+    if (onMainThread)
+        main_thread::Post(
+            [continuation, snapshot = std::move(snapshot)] { continuation(snapshot); });
+    else
+        continuation(snapshot);
+}
+
 }  // namespace
 
 Firestore& Firestore::DefaultInstance() {
@@ -98,16 +111,12 @@ Firestore& Firestore::DefaultInstance() {
     return store;
 }
 
-Firestore::Firestore() : worker_([this] { Loop(); }) {}
+Firestore::Firestore() = default;
 
 Firestore::~Firestore() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    worker_.join();
+    worker_.Flush();  // the operations asked for still run, on the open database
     sqlite3_close(db_);
+    db_ = nullptr;
 }
 
 sqlite3* Firestore::Open(const std::string& path) {
@@ -133,34 +142,14 @@ sqlite3* Firestore::Open(const std::string& path) {
     return db_;
 }
 
-void Firestore::Loop() {
-    std::unique_lock lock(mutex_);
-    while (true) {
-        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-        if (jobs_.empty() && stopping_)
-            return;
-        auto job = std::move(jobs_.front());
-        jobs_.pop_front();
-        busy_ = true;
-        lock.unlock();
-        job.work(Open(job.path));
-        lock.lock();
-        busy_ = false;
-        idle_.notify_all();
-    }
-}
-
 void Firestore::Run(std::function<void(sqlite3*)> job) {
-    {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back({(DataFolder() / "firestore.sqlite").string(), std::move(job)});
-    }
-    wake_.notify_one();
+    worker_.Post([this, path = (DataFolder() / "firestore.sqlite").string(), job = std::move(job)] {
+        job(Open(path));
+    });
 }
 
 void Firestore::Flush() {
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+    worker_.Flush();
 }
 
 void Firestore::AddDocument(const std::string& collection, nlohmann::json data) {
@@ -223,12 +212,7 @@ void Firestore::GetDocument(const std::string& collection, const std::string& do
             snapshot.IsFaulted = true;
             snapshot.error = e.what();
         }
-        if (!continuation)
-            return;
-        if (onMainThread)
-            main_thread::Post([continuation, snapshot] { continuation(snapshot); });
-        else
-            continuation(snapshot);
+        Deliver(continuation, std::move(snapshot), onMainThread);
     });
 }
 
@@ -256,12 +240,7 @@ void Firestore::GetCollection(const std::string& collection,
             snapshot.IsFaulted = true;
             snapshot.error = s.error();
         }
-        if (!continuation)
-            return;
-        if (onMainThread)
-            main_thread::Post([continuation, snapshot] { continuation(snapshot); });
-        else
-            continuation(snapshot);
+        Deliver(continuation, std::move(snapshot), onMainThread);
     });
 }
 

@@ -6,14 +6,12 @@
 // ...Async reads, on the worker thread itself (callers must not touch scene objects there).
 // Collection and document names are bound as values, never part of the statement text.
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "engine/platform/SerialWorker.h"
 
 struct sqlite3;
 
@@ -61,23 +59,12 @@ class Firestore {
 
   private:
     void Run(std::function<void(sqlite3*)> job);
-    void Loop();
     // The database at `path` (the worker's; reopened when the data folder moved).
     sqlite3* Open(const std::string& path);
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
-    struct Job {
-        std::string path;
-        std::function<void(sqlite3*)> work;
-    };
-    std::deque<Job> jobs_;
-    bool busy_ = false;
-    bool stopping_ = false;
     std::string openPath_;   // the worker's only
     sqlite3* db_ = nullptr;  // the worker's only
-    std::thread worker_;
+    engine::SerialWorker worker_;
 };
 
 }  // namespace cloud
