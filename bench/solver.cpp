@@ -8,7 +8,7 @@
 
 #include "levelgen/Generator.h"
 #include "levelgen/LevelSet.h"
-#include "levelgen/Solver.h"
+#include "puzzle/model/Solver.h"
 
 namespace {
 

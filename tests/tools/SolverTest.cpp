@@ -1,4 +1,4 @@
-#include "levelgen/Solver.h"
+#include "puzzle/model/Solver.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-#include "levelgen/Board.h"
-#include "levelgen/Solver.h"
+#include "levelgen/BoardModel.h"
 
 namespace levelgen {
 

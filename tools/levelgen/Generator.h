@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "levelgen/BoardModel.h"
 #include "levelgen/Difficulty.h"
 #include "levelgen/LevelFiles.h"
-#include "levelgen/Solver.h"
 
 namespace levelgen {
 

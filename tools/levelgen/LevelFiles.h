@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "levelgen/Board.h"
+#include "levelgen/BoardModel.h"
 #include "levelgen/ColourVision.h"
 
 namespace levelgen {

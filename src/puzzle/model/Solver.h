@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "levelgen/Board.h"
+#include "puzzle/model/Board.h"
 
-namespace levelgen {
+namespace puzzle {
 
 // One round of best-first search: f = g + weight * h, where h (runs above one per colour) never
 // overestimates the pours left, so weight 1 finds a shortest solution.
@@ -51,4 +51,4 @@ class Solver {
     SolverOptions options_;
 };
 
-}  // namespace levelgen
+}  // namespace puzzle

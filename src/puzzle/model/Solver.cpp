@@ -1,4 +1,4 @@
-#include "levelgen/Solver.h"
+#include "puzzle/model/Solver.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace levelgen {
+namespace puzzle {
 
 namespace {
 
@@ -235,4 +235,4 @@ SolveResult Solver::solve(const Board& start) const {
     return result;
 }
 
-}  // namespace levelgen
+}  // namespace puzzle

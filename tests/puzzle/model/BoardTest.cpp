@@ -1,13 +1,13 @@
-#include "levelgen/Board.h"
+#include "puzzle/model/Board.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "levelgen/Solver.h"
+#include "puzzle/model/Solver.h"
 
-namespace levelgen {
+namespace puzzle {
 namespace {
 
 // Tubes bottom-up, capacity 4 unless given.
@@ -116,4 +116,4 @@ TEST(UsefulMoves, LeavesOutOnlyPoursThatSwapTwoTubes) {
 }
 
 }  // namespace
-}  // namespace levelgen
+}  // namespace puzzle

@@ -1,9 +1,9 @@
-#include "levelgen/Board.h"
+#include "puzzle/model/Board.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-namespace levelgen {
+namespace puzzle {
 
 namespace {
 
@@ -201,4 +201,4 @@ std::string Board::toString() const {
     return out;
 }
 
-}  // namespace levelgen
+}  // namespace puzzle

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace levelgen {
+namespace puzzle {
 
 // One pour: the tube poured from and the tube poured into, by their index in the level.
 struct Move {
@@ -79,4 +79,4 @@ class Board {
     std::vector<uint8_t> cells_;
 };
 
-}  // namespace levelgen
+}  // namespace puzzle
