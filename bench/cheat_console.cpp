@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "diagnostics/cheat/LogReporter.h"
+#include "cheat/LogReporter.h"
 #include "engine/backend/headless/HeadlessPlatform.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"

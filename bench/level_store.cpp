@@ -17,7 +17,7 @@
 #include <string>
 
 #include "engine/resources/Resources.h"
-#include "levels/LocalConfigMgr.h"
+#include "levelstore/LocalConfigMgr.h"
 #include "storage/StorageTool.h"
 
 namespace {

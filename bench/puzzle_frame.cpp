@@ -21,7 +21,7 @@
 #include "engine/ui/UIComponents.h"
 #include "engine/ui/UIRenderSystem.h"
 #include "hooks/PuzzleHost.h"
-#include "levels/LocalConfigMgr.h"
+#include "levelstore/LocalConfigMgr.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/TubeController.h"
 #include "services/remoteconfig/ConfigManager.h"

@@ -35,7 +35,7 @@
 #include "engine/ui/UIComponents.h"
 #include "engine/ui/UIRenderSystem.h"
 #include "hooks/PuzzleHost.h"
-#include "levels/LocalConfigMgr.h"
+#include "levelstore/LocalConfigMgr.h"
 #include "puzzle/GameManager.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "storage/PlayerGlobalData.h"

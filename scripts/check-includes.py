@@ -2,13 +2,18 @@
 """The include rules of the code, checked over every quoted #include of engine/, sdk/, src/,
 app/ and tools/:
 
-  1. folder edges: a file of one folder may include files of the folders its row of ALLOWED
-     names (a folder always includes itself);
-  2. include loops inside the game: two or more classes of src/ that include each other
+  1. the layers of the game: every folder of src/ belongs to one layer of LAYERS (the longest
+     folder of the list that holds it), and a file includes only its own layer and the layers
+     below it. An include against the order is refused, and so a two-way pair of folders
+     cannot arise; the count of two-way pairs is printed all the same (by layer folder and by
+     top folder of src/), for CI to show;
+  2. the folders outside src/: a file of one folder may include files of the folders its row of
+     OUTSIDE names (a folder always includes itself);
+  3. include loops inside the game: two or more classes of src/ that include each other
      (through their .h or .cpp) must form one of the loops of ALLOWED_LOOPS.
 
 Prints every broken rule with the include that breaks it and exits with 1; exits with 0 and
-one summary line otherwise.
+the summary lines otherwise. docs/ARCHITECTURE.md explains the layers.
   scripts/check-includes.py [ROOT]
 """
 import os
@@ -17,30 +22,32 @@ import subprocess
 import sys
 from fnmatch import fnmatch
 
-# Folder -> the folders it may include. A folder is "engine", "sdk", "src/<subsystem>" or the
-# folder of the file for everything else (app/tintora, app/tintora/hooks, tools/levelgen ...).
-ALLOWED = {
+# The layers of src/, bottom to top (src/CMakeLists.txt builds one static library of each, which
+# links only the libraries below it). A layer includes the engine, the stand-ins and the layers
+# before it in this list, never one after it.
+LAYERS = [
+    "src/core",          # event bus, timers, JSON reading, text helpers, single-instance bases,
+                         # the game's constants and sound ids
+    "src/puzzle/model",  # the board model: tubes, the pour rule, the solver (plain values)
+    "src/diagnostics",   # game logs and the log file
+    "src/levels",        # level records and their readers (levels, stages, map, palette)
+    "src/storage",       # the file store (MS-NRBF, encryption, atomic files), player records
+    "src/services",      # settings, cloud start-up, remote configuration, backend, native
+                         # bridges, analytics, ads, attribution, share
+    "src/levelstore",    # the level store, the CDN loader and the level-set update
+    "src/app",           # resources and pools, sound, tables, downloads, the HTTP tool
+    "src/cheat",         # the cheat console
+    "src/widgets",       # interface widgets the tubes are drawn with
+    "src/puzzle",        # the level controller, the tubes' view, pour animation, effects
+    "src/ui",            # page framework, pages, components
+    "src/launch",        # the launch sequence, scenes, the service wiring
+]
+
+# Folders outside src/ -> the folders they may include. A folder is "engine", "sdk", a layer
+# of src/, or the folder of the file for everything else (app/tintora, tools/levelgen ...).
+OUTSIDE = {
     "engine": [],
     "sdk": ["engine"],
-    # RoutineRunner is a single instance: the single-instance bases live in services.
-    "src/core": ["engine", "sdk", "src/services"],
-    # The cheat console reads the resources and the player's record.
-    "src/diagnostics": ["engine", "sdk", "src/core", "src/services", "src/storage", "src/app"],
-    # The player's record names the level being played and the pour sound.
-    "src/storage": ["engine", "sdk", "src/core", "src/diagnostics", "src/levels", "src/app"],
-    # The CDN loader and the level-set update use the launch's services and the HTTP tool.
-    "src/levels": ["engine", "sdk", "src/core", "src/diagnostics", "src/services", "src/storage",
-                   "src/app"],
-    # The remote configuration holds the liquid-surface presets of the tubes.
-    "src/services": ["engine", "sdk", "src/core", "src/diagnostics", "src/levels", "src/storage",
-                     "src/puzzle"],
-    # The level controller lives on the game screen and uses its widgets.
-    "src/puzzle": ["engine", "sdk", "src/core", "src/diagnostics", "src/levels", "src/services",
-                   "src/storage", "src/app", "src/ui"],
-    "src/ui": ["engine", "sdk", "src/core", "src/diagnostics", "src/levels", "src/services",
-               "src/storage", "src/app", "src/puzzle"],
-    # The launch and the service wiring reach every part of the game.
-    "src/app": ["engine", "sdk", "src/*"],
     "app/tintora": ["engine", "sdk", "src/*", "app/tintora/*"],
     "app/tintora/*": ["engine", "sdk", "src/*"],
     # The tools read and write the game's formats with the game's own code.
@@ -65,10 +72,9 @@ ALLOWED_LOOPS = [
     {"src/services/backend/FBCPM", "src/services/backend/FBCPMData",
      "src/services/backend/FBCPMInfo"},
     # The cheat console and its windows, tasks and handlers.
-    {"src/diagnostics/cheat/CheatController", "src/diagnostics/cheat/CheatHandler",
-     "src/diagnostics/cheat/CheatObject", "src/diagnostics/cheat/CheatTask",
-     "src/diagnostics/cheat/CheatWindowData", "src/diagnostics/cheat/CheatWindowUIBase",
-     "src/diagnostics/cheat/MainWindowUI"},
+    {"src/cheat/CheatController", "src/cheat/CheatHandler", "src/cheat/CheatObject",
+     "src/cheat/CheatTask", "src/cheat/CheatWindowData", "src/cheat/CheatWindowUIBase",
+     "src/cheat/MainWindowUI"},
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -81,17 +87,28 @@ def folder_of(path):
     if parts[0] in ("engine", "sdk"):
         return parts[0]
     if parts[0] == "src":
-        return "/".join(parts[:2])
+        held = [layer for layer in LAYERS if path.startswith(layer + "/")]
+        return max(held, key=len) if held else "/".join(parts[:2])
     return os.path.dirname(path)
 
 
-def rule_for(folder):
-    if folder in ALLOWED:
-        return ALLOWED[folder]
-    for pattern, targets in ALLOWED.items():
-        if fnmatch(folder, pattern):
-            return targets
-    return None
+def allowed(source, target):
+    """Whether a file of folder `source` may include one of folder `target`."""
+    if source == target:
+        return True
+    if source in LAYERS:
+        return target in ("engine", "sdk") or (
+            target in LAYERS and LAYERS.index(target) < LAYERS.index(source))
+    for pattern, targets in OUTSIDE.items():
+        if fnmatch(source, pattern):
+            return any(fnmatch(target, t) for t in targets)
+    return False
+
+
+def two_way_pairs(edges, key):
+    """Pairs of src/ folders (folder names mapped by `key`) that include each other."""
+    folded = {(key(a), key(b)) for a, b in edges}
+    return sorted((a, b) for a, b in folded if a < b and (b, a) in folded)
 
 
 def our_files(root):
@@ -163,9 +180,11 @@ def main():
     broken = []
     graph = {}
     via = {}
+    folder_edges = set()
     for path in files:
         source = folder_of(path)
-        targets = rule_for(source)
+        if path.startswith("src/") and source not in LAYERS:
+            broken.append(f"{path}: {source} is in no layer of LAYERS")
         with open(os.path.join(root, path), encoding="utf-8") as f:
             for number, line in enumerate(f, 1):
                 m = INCLUDE.match(line)
@@ -175,22 +194,33 @@ def main():
                 if target_path is None:
                     continue  # a third-party or generated header
                 target = folder_of(target_path)
-                if target != source and (targets is None or
-                                         not any(fnmatch(target, t) for t in targets)):
-                    broken.append(f"{path}:{number}: {source} -> {target} is not an allowed "
-                                  f"edge (#include \"{m.group(1)}\")")
+                if not allowed(source, target):
+                    why = ("against the layer order" if source in LAYERS and target in LAYERS
+                           else "not an allowed edge")
+                    broken.append(f"{path}:{number}: {source} -> {target} is {why} "
+                                  f"(#include \"{m.group(1)}\")")
+                if source != target and source.startswith("src/") and target.startswith("src/"):
+                    folder_edges.add((source, target))
                 a, b = os.path.splitext(path)[0], os.path.splitext(target_path)[0]
                 if a != b and a.startswith("src/") and b.startswith("src/"):
                     graph.setdefault(a, set()).add(b)
                     graph.setdefault(b, set())
                     via.setdefault((a, b), f"{path}:{number}")
     for part in loops(graph):
-        if not any(part <= allowed for allowed in ALLOWED_LOOPS):
+        if not any(part <= allowed_loop for allowed_loop in ALLOWED_LOOPS):
             edges = sorted(f"{a} -> {b} ({via[(a, b)]})" for a in part for b in graph[a]
                            if b in part)
             broken.append("include loop not allowed: " + "; ".join(edges))
+    by_layer = two_way_pairs(folder_edges, lambda f: f)
+    by_top = two_way_pairs(folder_edges, lambda f: "/".join(f.split("/")[:2]))
+    for a, b in by_layer + by_top:
+        broken.append(f"two-way pair of src/ folders: {a} <-> {b}")
     for line in broken:
         print(line)
+    used = len({(a, b) for a, b in folder_edges if a in LAYERS and b in LAYERS})
+    print(f"check-includes: layers {' -> '.join(f[4:] for f in LAYERS)}")
+    print(f"check-includes: {len(by_layer)} two-way folder pairs in src/ by layer, "
+          f"{len(by_top)} by top folder; {used} folder edges in use, every one downwards")
     if broken:
         print(f"check-includes: {len(broken)} broken include rule(s)")
         return 1

@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "TestScene.h"
-#include "app/launch/GameStartup.h"
-#include "app/launch/LaunchServices.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 #include "hooks/GameHooks.h"
 #include "hooks/PuzzleHost.h"
+#include "launch/GameStartup.h"
+#include "launch/LaunchServices.h"
 #include "puzzle/GameManager.h"
 #include "sdk/cloud/DynamicLinks.h"
 #include "services/ad/ADService.h"

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/launch/GameStartup.h"
-#include "app/launch/SceneLoader.h"
 #include "engine/resources/Resources.h"
-#include "levels/LocalConfigMgr.h"
+#include "launch/GameStartup.h"
+#include "launch/SceneLoader.h"
 #include "levels/MapData.h"
+#include "levelstore/LocalConfigMgr.h"
 
 std::optional<std::string> DataDirProblem(const std::string& dir) {
     namespace fs = std::filesystem;

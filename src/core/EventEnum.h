@@ -42,4 +42,21 @@ class EventEnum {
     static constexpr const char* OnNetworkStateValid = "OnNetworkStateValid";
     // No payload: fetched remote configuration was activated.
     static constexpr const char* OnRemoteConfigActived = "on_remote_config_actived";
+
+    // ---- calls up the layers (a lower part asks, an upper part that listens answers) -------
+    // No payload: a level was won; the result page opens (the pages listen).
+    static constexpr const char* ShowResultView = "show_result_view";
+    // No payload: the rating dialog is due after a win (the pages listen).
+    static constexpr const char* GoToComment = "go_to_comment";
+    // No payload: after a win, a newer level set may be due (the launch listens).
+    static constexpr const char* CheckIsNeedUpdateLevelConfig = "check_is_need_update_level_config";
+    // Payload float: the sound-effect volume the player's settings ask for (the sound
+    // manager listens).
+    static constexpr const char* SetEffectVolume = "set_effect_volume";
+    // Payload float: the music volume the player's settings ask for.
+    static constexpr const char* SetMusicVolume = "set_music_volume";
+    // No payload: open pages re-apply their texts after a language change (the pages listen).
+    static constexpr const char* ResetPagesLanguage = "reset_pages_language";
+    // No payload: a medium-impact vibration (the vibration controller listens).
+    static constexpr const char* VibrateMediumImpact = "vibrate_medium_impact";
 };

@@ -5,8 +5,8 @@
 //
 //   RoutineRunner::Instance()->Begin(FetchConfig());
 
+#include "core/MonoSingleton.h"
 #include "engine/routine/Routine.h"
-#include "services/MonoSingleton.h"
 
 class RoutineRunner : public ZorviFramework::MonoSingleton<RoutineRunner> {
   public:

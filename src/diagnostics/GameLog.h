@@ -18,10 +18,10 @@
 #include <type_traits>
 
 #include "core/StringFormat.h"
+#include "diagnostics/GameDefine.h"
 #include "diagnostics/LogFile.h"
 #include "diagnostics/LogOutput.h"
 #include "diagnostics/LogText.h"
-#include "services/GameDefine.h"
 
 namespace ZorviFramework {
 

@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "services/remoteconfig/ConfigManager.h"
-#include "ui/widgets/VertexImage.h"
+#include "widgets/VertexImage.h"
 
 void ColorChunk::Awake() {
     Bind();

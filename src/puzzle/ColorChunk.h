@@ -6,7 +6,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
-#include "puzzle/WaveSetting.h"
+#include "services/remoteconfig/WaveSetting.h"
 
 namespace engine {
 class FieldReader;

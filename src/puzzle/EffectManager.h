@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sound/AudioType.h"
+#include "core/AudioType.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "puzzle/EffectType.h"

@@ -15,10 +15,11 @@
 #include "engine/core/RectTransform.h"
 #include "engine/debuggui/DebugGui.h"
 #include "engine/routine/Routine.h"
-#include "levels/LocalConfigMgr.h"
+#include "engine/ui/Text.h"
+#include "levelstore/LocalConfigMgr.h"
 #include "puzzle/PuzzleResources.h"
-#include "puzzle/PuzzleServices.h"
 #include "puzzle/TubeController.h"
+#include "sdk/localization/LocalizationManager.h"
 #include "services/analytics/Analytics.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "storage/PlayerGlobalData.h"
@@ -303,10 +304,10 @@ bool GameManager::CheckIsFinish() {
     player.EnterNextLevel();
     won_ = true;
     ++winCount_;
-    PuzzleServices::Current().showResultView();
+    EventManager::Trigger(EventEnum::ShowResultView);
     SoundMgr::GetInstance().Play2DSound(AudioType::Win, false, 1);
     CheckShowRateView();
-    PuzzleServices::Current().checkIsNeedUpdateLevelConfig();
+    EventManager::Trigger(EventEnum::CheckIsNeedUpdateLevelConfig);
     return true;
 }
 
@@ -321,7 +322,7 @@ void GameManager::CheckShowRateView() {
         return;
     if (player.HasShowRate() && player.GetLastPopGapPassDays() < rater.last_pop_gap_days)
         return;
-    PuzzleServices::Current().goToComment();
+    EventManager::Trigger(EventEnum::GoToComment);
 }
 
 bool GameManager::IsAnimationing() const {
@@ -392,7 +393,7 @@ void GameManager::ResetGame() {
         return;
     }
     if (ConfigManager::Iads().game_replay) {
-        PuzzleServices::Current().showInsertAd("GameReplay");
+        ConfigManager::ShowInsertAd("GameReplay");
     }
     EnterLevel(PlayerGlobalData::Instance().Level());
     Analytics::OnRePlayBtnClick();
@@ -434,7 +435,7 @@ void GameManager::EnterNextLevel() {
     PlayerGlobalData& player = PlayerGlobalData::Instance();
     Debuger::Log("关卡通关,进入下一关:" + std::to_string(player.Level()));
     if (ConfigManager::Iads().game_new) {
-        PuzzleServices::Current().showInsertAd("GameNew");
+        ConfigManager::ShowInsertAd("GameNew");
     }
     EnterLevel(player.Level());
 }
@@ -539,12 +540,17 @@ void GameManager::RemoveHook() {
 
 void GameManager::ShowHint(const std::string& textId) {
     hintTextId_ = textId;
-    PuzzleServices::Current().showHintText(level2DescObj.get(), textId);
+    if (engine::Text* label = level2DescObj.get()) {
+        label->SetText(localization::LocalizationManager::Instance().GetTranslation(textId));
+        label->gameObject()->SetActive(true);
+    }
 }
 
 void GameManager::HideHint() {
     hintTextId_.clear();
-    PuzzleServices::Current().hideHintText(level2DescObj.get());
+    if (engine::Text* label = level2DescObj.get()) {
+        label->gameObject()->SetActive(false);
+    }
 }
 
 // ---- debug overlay ---------------------------------------------------------------------------

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sound/AudioType.h"
+#include "core/AudioType.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"

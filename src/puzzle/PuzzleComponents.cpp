@@ -8,8 +8,8 @@
 #include "puzzle/Rotate.h"
 #include "puzzle/RotateSelf.h"
 #include "puzzle/TubeController.h"
-#include "ui/widgets/VekGraphicRaycaster.h"
-#include "ui/widgets/VertexImage.h"
+#include "widgets/VekGraphicRaycaster.h"
+#include "widgets/VertexImage.h"
 
 void RegisterPuzzleComponents() {
     using engine::ComponentRegistry;

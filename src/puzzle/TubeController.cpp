@@ -21,7 +21,7 @@
 #include "services/analytics/Analytics.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "storage/PlayerGlobalData.h"
-#include "ui/widgets/VertexImage.h"
+#include "widgets/VertexImage.h"
 
 using engine::Color;
 using engine::Vector2;

@@ -18,7 +18,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/EventInterfaces.h"
 #include "puzzle/RecordData.h"
-#include "puzzle/WaveSetting.h"
+#include "services/remoteconfig/WaveSetting.h"
 
 namespace engine {
 class FieldReader;

@@ -5,8 +5,8 @@
 // game, when the SDK never says so within cfg_CoverTimeLimit seconds of real time, and when the
 // service starts again or goes away.
 
+#include "core/MonoSingleton.h"
 #include "engine/routine/Routine.h"
-#include "services/MonoSingleton.h"
 
 namespace ZorviFramework {
 

@@ -6,6 +6,7 @@
 #include "core/EventEnum.h"
 #include "core/EventManager.h"
 #include "diagnostics/Debuger.h"
+#include "sdk/localization/LocalizationManager.h"
 #include "storage/StorageTool.h"
 
 namespace {
@@ -22,6 +23,22 @@ std::int32_t PlayableLevel(std::int32_t stored) {
     return std::max<std::int32_t>(stored, 1);
 }
 }  // namespace
+
+PlayerGlobalData::Services PlayerGlobalData::DefaultServices() {
+    Services services;
+    services.setEffectVolume = [](float volume) {
+        EventManager::Trigger(EventEnum::SetEffectVolume, volume);
+    };
+    services.setMusicVolume = [](float volume) {
+        EventManager::Trigger(EventEnum::SetMusicVolume, volume);
+    };
+    services.setLanguageName = [](const std::string& name) {
+        localization::LocalizationManager::Instance().SetCurrentLanguage(name);
+    };
+    services.resetPagesLanguage = [] { EventManager::Trigger(EventEnum::ResetPagesLanguage); };
+    services.vibrateMediumImpact = [] { EventManager::Trigger(EventEnum::VibrateMediumImpact); };
+    return services;
+}
 
 PlayerGlobalData& PlayerGlobalData::Instance() {
     static PlayerGlobalData instance;

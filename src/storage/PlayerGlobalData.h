@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/sound/AudioType.h"
+#include "core/AudioType.h"
 #include "levels/LevelData.h"
 #include "storage/LanguageType.h"
 #include "storage/LocalSetting.h"
@@ -18,9 +18,10 @@
 
 class PlayerGlobalData {
   public:
-    // Where setting changes go, a table of the launch's shape. The defaults
-    // (app/launch/ServiceWiring.cpp) call the sound manager, the vibration controller, the
-    // localisation package and the page framework; tests pass recorders.
+    // Where setting changes go; tests pass recorders. The defaults set the localisation
+    // package's language directly and send the rest up the layers on the event bus
+    // (EventEnum::SetEffectVolume, SetMusicVolume, ResetPagesLanguage, VibrateMediumImpact),
+    // which the sound manager, the vibration controller and the pages listen to.
     struct Services {
         std::function<void(float)> setEffectVolume;
         std::function<void(float)> setMusicVolume;

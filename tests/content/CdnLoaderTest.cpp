@@ -8,8 +8,8 @@
 
 #include "ContentTest.h"
 #include "engine/resources/Texture2D.h"
-#include "levels/CDNLoader.h"
-#include "levels/WaterAssetLoader.h"
+#include "levelstore/CDNLoader.h"
+#include "levelstore/WaterAssetLoader.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

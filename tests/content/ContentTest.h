@@ -15,7 +15,7 @@
 #include "ContentServer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/NullPlatform.h"
-#include "levels/CdnConfig.h"
+#include "levelstore/CdnConfig.h"
 #include "services/remoteconfig/FirebaseUtil.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -14,9 +14,9 @@
 
 #include "ContentTest.h"
 #include "engine/core/GameObject.h"
-#include "levels/CDNLoader.h"
-#include "levels/LocalConfigMgr.h"
-#include "levels/WaterAssetLoader.h"
+#include "levelstore/CDNLoader.h"
+#include "levelstore/LocalConfigMgr.h"
+#include "levelstore/WaterAssetLoader.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "tests/support/LevelSetFixture.h"
 #include "tests/support/LogCapture.h"

@@ -299,16 +299,31 @@ TEST_F(EventManagerTest, NullHandlersAreRefusedToTheCaller) {
 }
 
 TEST(EventEnum, NamesOnTheBusAreDistinct) {
-    const std::vector<std::string_view> names = {
-        EventEnum::OnLevelChange,       EventEnum::OnRefreshLanguage,
-        EventEnum::OnPageRefresh,       EventEnum::OnPageShow,
-        EventEnum::OnPageClose,         EventEnum::EverythingOperationListener,
-        EventEnum::EnterNextLevel,      EventEnum::AddEmptyTube,
-        EventEnum::BackUpStep,          EventEnum::ResetGame,
-        EventEnum::OpenTestMode,        EventEnum::RefreshInfo,
-        EventEnum::OpenAutoStep,        EventEnum::RefreshUndoNum,
-        EventEnum::ResetUndoNum,        EventEnum::CanAddTube,
-        EventEnum::OnNetworkStateValid, EventEnum::OnRemoteConfigActived};
+    const std::vector<std::string_view> names = {EventEnum::OnLevelChange,
+                                                 EventEnum::OnRefreshLanguage,
+                                                 EventEnum::OnPageRefresh,
+                                                 EventEnum::OnPageShow,
+                                                 EventEnum::OnPageClose,
+                                                 EventEnum::EverythingOperationListener,
+                                                 EventEnum::EnterNextLevel,
+                                                 EventEnum::AddEmptyTube,
+                                                 EventEnum::BackUpStep,
+                                                 EventEnum::ResetGame,
+                                                 EventEnum::OpenTestMode,
+                                                 EventEnum::RefreshInfo,
+                                                 EventEnum::OpenAutoStep,
+                                                 EventEnum::RefreshUndoNum,
+                                                 EventEnum::ResetUndoNum,
+                                                 EventEnum::CanAddTube,
+                                                 EventEnum::OnNetworkStateValid,
+                                                 EventEnum::OnRemoteConfigActived,
+                                                 EventEnum::ShowResultView,
+                                                 EventEnum::GoToComment,
+                                                 EventEnum::CheckIsNeedUpdateLevelConfig,
+                                                 EventEnum::SetEffectVolume,
+                                                 EventEnum::SetMusicVolume,
+                                                 EventEnum::ResetPagesLanguage,
+                                                 EventEnum::VibrateMediumImpact};
     for (std::size_t i = 0; i < names.size(); ++i) {
         for (std::size_t j = i + 1; j < names.size(); ++j) {
             EXPECT_NE(names[i], names[j]);

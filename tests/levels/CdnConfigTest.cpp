@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "app/launch/LaunchServices.h"
 #include "engine/core/Engine.h"
 #include "engine/core/NullPlatform.h"
-#include "levels/CDNLoader.h"
-#include "levels/CdnConfig.h"
-#include "levels/WaterAssetLoader.h"
+#include "launch/LaunchServices.h"
+#include "levelstore/CDNLoader.h"
+#include "levelstore/CdnConfig.h"
+#include "levelstore/WaterAssetLoader.h"
 #include "services/remoteconfig/FirebaseUtil.h"
 #include "tests/support/LogCapture.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "levels/LocalConfigMgr.h"
 #include "levels/MapData.h"
 #include "levels/StageData.h"
+#include "levelstore/LocalConfigMgr.h"
 #include "tests/support/LevelSetFixture.h"
 #include "tests/support/LogCapture.h"
 

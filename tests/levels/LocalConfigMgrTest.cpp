@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "levels/LocalConfigMgr.h"
+#include "levelstore/LocalConfigMgr.h"
 #include "sdk/cloud/Crashlytics.h"
 #include "services/analytics/Analytics.h"
 #include "services/remoteconfig/FirebaseUtil.h"

@@ -21,7 +21,8 @@
 #include "services/remoteconfig/ConfigManager.h"
 #include "storage/PlayerGlobalData.h"
 #include "ui/framework/PageMgr.h"
-#include "ui/widgets/VekGraphicRaycaster.h"
+#include "ui/pages/PageComponents.h"
+#include "widgets/VekGraphicRaycaster.h"
 
 namespace puzzle_test {
 
@@ -45,6 +46,7 @@ void PrepareProcess() {
         ConfigManager::ReloadColorData();
         engine::RegisterUIComponents();
         RegisterPuzzleComponents();
+        ListenForGameEvents();
         Debuger::EnableLog = true;
         PlayerGlobalData::Instance().InitUserData();
     });

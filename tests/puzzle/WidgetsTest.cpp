@@ -11,8 +11,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "services/remoteconfig/ConfigManager.h"
-#include "ui/widgets/VekGraphicRaycaster.h"
-#include "ui/widgets/VertexImage.h"
+#include "widgets/VekGraphicRaycaster.h"
+#include "widgets/VertexImage.h"
 
 namespace puzzle_test {
 namespace {

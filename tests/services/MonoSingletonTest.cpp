@@ -1,4 +1,4 @@
-#include "services/MonoSingleton.h"
+#include "core/MonoSingleton.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

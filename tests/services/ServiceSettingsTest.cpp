@@ -4,8 +4,8 @@
 
 #include <gmock/gmock.h>
 
-#include "app/launch/LaunchServices.h"
-#include "levels/WaterAssetLoader.h"
+#include "launch/LaunchServices.h"
+#include "levelstore/WaterAssetLoader.h"
 #include "services/ServiceSettings.h"
 #include "services/remoteconfig/RemoteConfigSettings.h"
 #include "tests/support/TempDir.h"

@@ -1,4 +1,4 @@
-#include "services/Singleton.h"
+#include "core/Singleton.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/FrameworkSingleton.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "services/FrameworkSingleton.h"
 
 namespace singleton_test {
 

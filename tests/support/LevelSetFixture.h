@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/resources/Resources.h"
-#include "levels/LocalConfigMgr.h"
+#include "levelstore/LocalConfigMgr.h"
 #include "storage/StorageTool.h"
 #include "tests/support/TestEnvironment.h"
 

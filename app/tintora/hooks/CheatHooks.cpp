@@ -2,9 +2,9 @@
 
 #include <charconv>
 
-#include "diagnostics/cheat/CheatController.h"
-#include "diagnostics/cheat/CheatWindowUIBase.h"
-#include "diagnostics/cheat/LogReporter.h"
+#include "cheat/CheatController.h"
+#include "cheat/CheatWindowUIBase.h"
+#include "cheat/LogReporter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Clipboard.h"

@@ -1,11 +1,11 @@
 #include "hooks/LaunchHooks.h"
 
-#include "app/launch/LaunchServices.h"
-#include "app/launch/LoadingMgr.h"
-#include "app/launch/SceneLoader.h"
 #include "core/EventEnum.h"
 #include "core/EventManager.h"
 #include "engine/platform/Application.h"
+#include "launch/LaunchServices.h"
+#include "launch/LoadingMgr.h"
+#include "launch/SceneLoader.h"
 
 namespace hooks {
 

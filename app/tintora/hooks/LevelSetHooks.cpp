@@ -1,8 +1,8 @@
 #include "hooks/LevelSetHooks.h"
 
-#include "levels/CDNLoader.h"
-#include "levels/LocalConfigMgr.h"
-#include "levels/WaterAssetLoader.h"
+#include "levelstore/CDNLoader.h"
+#include "levelstore/LocalConfigMgr.h"
+#include "levelstore/WaterAssetLoader.h"
 
 namespace hooks {
 

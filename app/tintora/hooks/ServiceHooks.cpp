@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "core/SingletonSupport.h"
 #include "hooks/CloudHooks.h"
-#include "levels/LocalConfigMgr.h"
+#include "levelstore/LocalConfigMgr.h"
 #include "sdk/ads/MediationSdk.h"
-#include "services/SingletonSupport.h"
 #include "services/ad/ADService.h"
 #include "services/remoteconfig/FirebaseUtil.h"
 

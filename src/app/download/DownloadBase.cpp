@@ -6,7 +6,7 @@
 #include "core/StringFormat.h"
 #include "diagnostics/Debuger.h"
 #include "engine/platform/WebRequest.h"
-#include "levels/CDNLoader.h"
+#include "levelstore/CDNLoader.h"
 #include "storage/AtomicFile.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/download/DownloadBase.h"
+#include "core/MonoSingleton.h"
 #include "engine/core/Object.h"
-#include "services/MonoSingleton.h"
 
 class DownloadMgr : public ZorviFramework::MonoSingleton<DownloadMgr> {
   public:

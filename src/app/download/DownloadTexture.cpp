@@ -3,7 +3,7 @@
 #include "diagnostics/Debuger.h"
 #include "engine/backend/ImageLoader.h"
 #include "engine/backend/SpriteLoader.h"
-#include "levels/CDNLoader.h"
+#include "levelstore/CDNLoader.h"
 
 LoadedAsset DownloadTexture::MakeLoadedAsset(const std::string& url, const std::string& bytes) {
     std::string error;

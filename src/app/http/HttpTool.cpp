@@ -7,7 +7,6 @@
 #include <exception>
 #include <mutex>
 
-#include "app/launch/LoadingMgr.h"
 #include "diagnostics/Debuger.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -19,6 +18,11 @@ namespace {
 engine::Handle<HttpTool>& Instance() {
     static engine::Handle<HttpTool> g_Instance;
     return g_Instance;
+}
+
+engine::Handle<engine::GameObject>& Host() {
+    static engine::Handle<engine::GameObject> g_Host;
+    return g_Host;
 }
 
 std::string Lower(std::string text) {
@@ -50,6 +54,10 @@ std::string StatusText(long code) {
 
 }  // namespace
 
+void HttpTool::SetHost(engine::GameObject* host) {
+    Host() = engine::Handle<engine::GameObject>(host);
+}
+
 HttpTool* HttpTool::GetInstance() {
     if (HttpTool* tool = Instance().get()) {
         return tool;
@@ -60,8 +68,8 @@ HttpTool* HttpTool::GetInstance() {
     static std::once_flag curlReady;
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     engine::GameObject* host = nullptr;
-    if (LoadingMgr* launch = LoadingMgr::Inst()) {
-        host = launch->gameObject();
+    if (engine::GameObject* given = Host().get()) {
+        host = given;
     } else {
         host = engine::GameObject::Create("HttpTool");
     }

@@ -54,10 +54,13 @@ class HttpTool : public engine::Behaviour {
     // The address TestHttp posts to.
     static inline std::string cfg_TestUrl = TINTORA_HTTP_TEST_URL;
 
-    // The single instance: added to the launch component's scene object (to a new object
-    // "HttpTool" when there is none), its pool filled with cfg_CacheCount descriptions. Null
-    // without a running engine.
+    // The single instance: added to the host object the launch hands over (SetHost; to a new
+    // object "HttpTool" when there is none or it is gone), its pool filled with
+    // cfg_CacheCount descriptions. Null without a running engine.
     static HttpTool* GetInstance();
+    // The scene object the single instance is added to when it is made: the launch
+    // component's own.
+    static void SetHost(engine::GameObject* host);
 
     // ---- engine requests --------------------------------------------------------------
     void Get(const std::string& url, RequestCallback onSuceess, TextCallback onFail);

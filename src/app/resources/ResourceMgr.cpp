@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "core/text/Util.h"
 #include "diagnostics/Debuger.h"
 #include "engine/core/GameObject.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Text.h"
-#include "ui/text/Util.h"
 
 std::int32_t ResourceMgr::HashName(std::string_view name) {
     std::uint32_t h = 0;

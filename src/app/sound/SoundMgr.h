@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/sound/AudioType.h"
 #include "app/sound/SoundClip.h"
 #include "app/sound/SoundSource.h"
+#include "core/AudioType.h"
 #include "engine/core/Object.h"
 
 namespace engine {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/sound/AudioType.h"
 #include "app/tables/SoundDesc.h"
+#include "core/AudioType.h"
 
 class TableMgr {
   public:

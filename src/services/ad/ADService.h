@@ -15,10 +15,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "core/MonoSingleton.h"
 #include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
 #include "sdk/ads/AdTypes.h"
-#include "services/MonoSingleton.h"
 
 class CheatController;
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "services/FrameworkSingleton.h"
+#include "core/FrameworkSingleton.h"
 #include "services/analytics/Analytics.h"
 
 namespace ZorviFramework {

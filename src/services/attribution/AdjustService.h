@@ -2,7 +2,7 @@
 // The attribution service: starts the attribution SDK with the settings asset's app token
 // (when the ad SDK has initialised) and reports every ad-revenue payment to it.
 
-#include "services/FrameworkSingleton.h"
+#include "core/FrameworkSingleton.h"
 
 namespace ads {
 struct AdInfo;

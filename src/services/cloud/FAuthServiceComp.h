@@ -4,9 +4,9 @@
 
 #include <optional>
 
+#include "core/FrameworkSingleton.h"
 #include "engine/routine/Routine.h"
 #include "sdk/cloud/CloudAuth.h"
-#include "services/FrameworkSingleton.h"
 
 namespace ZorviFramework {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/MonoSingleton.h"
 #include "sdk/cloud/DependencyStatus.h"
-#include "services/MonoSingleton.h"
 #include "services/cloud/FAnalyticsComp.h"
 #include "services/cloud/FAuthServiceComp.h"
 #include "services/cloud/FCloudMessageServiceComp.h"

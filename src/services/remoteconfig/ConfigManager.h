@@ -10,11 +10,11 @@
 
 #include "engine/core/Math.h"
 #include "levels/ColorData.h"
-#include "puzzle/WaveSetting.h"
 #include "services/remoteconfig/AppRater.h"
 #include "services/remoteconfig/BadsConfig.h"
 #include "services/remoteconfig/IadsConfig.h"
 #include "services/remoteconfig/RemoteConfigSettings.h"
+#include "services/remoteconfig/WaveSetting.h"
 
 class ConfigManager {
   public:

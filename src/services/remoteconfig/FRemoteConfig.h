@@ -3,7 +3,7 @@
 // (FirebaseService): no defaults of its own, the SDK's default cache age, no callback and no
 // event; success only sets its own flag, failures log through the object logger.
 
-#include "services/FrameworkSingleton.h"
+#include "core/FrameworkSingleton.h"
 
 namespace ZorviFramework {
 

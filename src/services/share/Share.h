@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "services/Singleton.h"
+#include "core/Singleton.h"
 #include "services/share/NativeShare.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "ui/components/UIFrameworkComponents.h"
-#include "ui/widgets/VekGraphicRaycaster.h"
+#include "widgets/VekGraphicRaycaster.h"
 
 UIRoot* UIRoot::Instance() {
     if (!m_Instance) {

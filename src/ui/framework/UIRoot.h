@@ -8,7 +8,7 @@
 // Pages of type Normal, Fixed, PopUp, Mask and Height go under NormalRoot, FixedRoot,
 // PopupRoot, MaskRoot and HeightRoot; a higher sorting order draws on top.
 
-#include "app/launch/GameDefine.h"
+#include "core/GameDefine.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"

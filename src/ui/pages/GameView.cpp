@@ -11,11 +11,12 @@
 #include "puzzle/GameManager.h"
 #include "services/ad/ADService.h"
 #include "services/analytics/Analytics.h"
+#include "services/native/PlatformUtil.h"
+#include "services/remoteconfig/ConfigManager.h"
 #include "storage/PlayerGlobalData.h"
 #include "ui/framework/PageMgr.h"
 #include "ui/framework/UIRoot.h"
 #include "ui/pages/MainView.h"
-#include "ui/pages/ScreenServices.h"
 #include "ui/pages/TipMgr.h"
 
 using ZorviFramework::Analytics;
@@ -115,7 +116,7 @@ void GameView::RefreshData() {
     if (level > 4) {
         if (ADService* ads = ADService::Instance())
             ads->StartService();
-        ScreenServices::Current().showBannerAd();
+        ConfigManager::ShowBannerAd();
     }
     OnLevelChange(level);
 }
@@ -190,7 +191,7 @@ void GameView::OnAdBtnClick() {
 }
 
 void GameView::OnTestBtnClick() {
-    if (ScreenServices::Current().isDebugBuild() || PlayerGlobalData::Instance().IsCheatUser()) {
+    if (ZorviFramework::PlatformUtil::IsDebug() || PlayerGlobalData::Instance().IsCheatUser()) {
         EventManager::Trigger(EventEnum::OpenTestMode);
     }
 }

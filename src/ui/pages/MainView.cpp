@@ -1,6 +1,8 @@
 #include "ui/pages/MainView.h"
 
+#include "cheat/CheatController.h"
 #include "core/ExtendTool.h"
+#include "core/GameDefine.h"
 #include "diagnostics/Debuger.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
@@ -17,7 +19,6 @@
 #include "ui/framework/PageMgr.h"
 #include "ui/pages/Captions.h"
 #include "ui/pages/GameView.h"
-#include "ui/pages/ScreenServices.h"
 #include "ui/pages/SupportMail.h"
 #include "ui/pages/TipMgr.h"
 
@@ -58,8 +59,7 @@ void MainView::FindComponents() {
 
 std::string MainView::VersionLine() {
     return ExtendTool::Translate("70008") + " " + engine::Application::version() + " " +
-           ScreenServices::Current().bundleVersion() + " " +
-           ScreenServices::Current().versionExtension();
+           GameDefine::BundleVersion() + " " + GameDefine::VersionExtension;
 }
 
 void MainView::Refresh() {
@@ -197,9 +197,9 @@ void MainView::OnCheatBtnClick() {
     player.SetCheat(!player.IsCheatUser());
     if (player.IsCheatUser()) {
         TipMgr::GetInstance().ShowTips("CheatModule is open");
-        ScreenServices::Current().initializeCheatConsole();
+        CheatController::Instance().Initialize();
     } else {
         TipMgr::GetInstance().ShowTips("CheatModule is close");
     }
-    ScreenServices::Current().showOpenCheatBtn(player.IsCheatUser());
+    CheatController::Instance().ShowOpenCheatBtn(player.IsCheatUser());
 }

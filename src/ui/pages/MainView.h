@@ -10,7 +10,7 @@
 
 #include "engine/core/Object.h"
 #include "ui/framework/UIPage.h"
-#include "ui/widgets/ImgToggle.h"
+#include "widgets/ImgToggle.h"
 
 namespace engine {
 class Button;

@@ -17,7 +17,6 @@
 #include "services/share/MailManager.h"
 #include "storage/PlayerGlobalData.h"
 #include "ui/framework/PageMgr.h"
-#include "ui/pages/ScreenServices.h"
 #include "ui/pages/StarItem.h"
 #include "ui/pages/SupportMail.h"
 
@@ -102,7 +101,7 @@ void RateView::Refresh() {
 
 void RateView::RefreshData() {
     Analytics::OnRatingImpBtnClick();
-    ScreenServices::Current().showBannerAd();
+    ConfigManager::ShowBannerAd();
     PlayerGlobalData& player = PlayerGlobalData::Instance();
     player.SetHasShowRate(true);
     player.SetLastPopRateGameTime(Tools::Nrbf::DateTime::UtcNow());

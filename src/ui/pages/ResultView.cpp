@@ -9,9 +9,9 @@
 #include "engine/ui/Text.h"
 #include "puzzle/EffectManager.h"
 #include "services/analytics/Analytics.h"
+#include "services/remoteconfig/ConfigManager.h"
 #include "storage/PlayerGlobalData.h"
 #include "ui/pages/Captions.h"
-#include "ui/pages/ScreenServices.h"
 
 ResultView::ResultView() : UIPage(UIType::PopUp, UIMode::DoNothing, UICollider::None) {
     uiPath = "UIPrefab/ResultView";
@@ -32,7 +32,7 @@ void ResultView::Refresh() {
 }
 
 void ResultView::RefreshData() {
-    ScreenServices::Current().showBannerAd();
+    ConfigManager::ShowBannerAd();
     isOpenEffect = true;
     curTime = repeatingTime - 1;
 }

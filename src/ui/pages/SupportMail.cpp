@@ -1,14 +1,15 @@
 #include "ui/pages/SupportMail.h"
 
 #include "engine/platform/Application.h"
+#include "services/backend/DeviceInfo.h"
+#include "services/backend/OvraConfig.h"
 #include "storage/LanguageType.h"
 #include "storage/PlayerGlobalData.h"
-#include "ui/pages/ScreenServices.h"
 
 std::string SupportMail::DiagnosticLines() {
     return DiagnosticLines(
-        ScreenServices::Current().backendUserId(), engine::Application::version(),
-        ScreenServices::Current().backendDeviceId(), ScreenServices::Current().country(),
+        ZorviFramework::Ovra::OvraConfig::OVRA_UID(), engine::Application::version(),
+        ZorviFramework::Ovra::OvraConfig::Process().OVRA_DEVICE_ID, DeviceInfo::GetCountry(),
         LanguageTypeName(PlayerGlobalData::Instance().Language()));
 }
 

@@ -1,7 +1,7 @@
 // The game's global constants: the screen values read from the platform once, the wide-screen
 // rule, the store link, and the network check that follows the device.
 
-#include "app/launch/GameDefine.h"
+#include "core/GameDefine.h"
 
 #include <gtest/gtest.h>
 

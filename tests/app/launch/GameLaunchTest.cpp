@@ -1,7 +1,7 @@
 // The framework's reduced launcher: what it starts when first enabled, and that the cloud
 // callback runs its follow-up steps at once, without a gate and without a frame hop.
 
-#include "app/launch/GameLaunch.h"
+#include "launch/GameLaunch.h"
 
 #include <gtest/gtest.h>
 

@@ -14,15 +14,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/launch/LaunchComponents.h"
-#include "app/launch/LaunchServices.h"
-#include "app/launch/LoadingMgr.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/NullPlatform.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Debug.h"
 #include "engine/resources/Template.h"
+#include "launch/LaunchComponents.h"
+#include "launch/LaunchServices.h"
+#include "launch/LoadingMgr.h"
 
 namespace launch_test {
 

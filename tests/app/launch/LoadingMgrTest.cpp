@@ -2,7 +2,7 @@
 // device, the network watch, the frame hop after each cloud callback, the level-configuration
 // gate and the settings read from the scene.
 
-#include "app/launch/LoadingMgr.h"
+#include "launch/LoadingMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "LaunchFixture.h"
-#include "app/launch/GameDefine.h"
 #include "core/EventEnum.h"
 #include "core/EventManager.h"
+#include "core/GameDefine.h"
 #include "engine/core/Object.h"
 #include "services/remoteconfig/FirebaseUtil.h"
-#include "ui/pages/ScreenServices.h"
+#include "ui/pages/MainView.h"
 
 namespace {
 
@@ -399,8 +399,7 @@ TEST_F(SceneSettings, ValuesAreReadAndBadOnesAreRefusedWithAnError) {
         EXPECT_EQ(mgr->VersionType, c.version);
         EXPECT_FLOAT_EQ(mgr->NetworkStateCheckTime, c.checkTime);
         EXPECT_EQ(mgr->BundleVersion, c.bundle);
-        EXPECT_EQ(ScreenServices::Current().bundleVersion(), c.bundle)
-            << "the screens show the launch's";
+        EXPECT_EQ(GameDefine::BundleVersion(), c.bundle) << "the screens show the launch's";
         EXPECT_EQ(log.CountContaining(engine::LogType::Error, LoadingMgr::cfg_LogTag), c.errors);
     }
 }
@@ -414,20 +413,20 @@ TEST_F(SceneSettings, VersionExtensionFollowsTheBuildFlavour) {
         EXPECT_EQ(GameDefine::VersionExtension, ".before") << "the launch does not call it";
         mgr->InitVerExtension();
         EXPECT_EQ(GameDefine::VersionExtension, expected);
-        EXPECT_EQ(ScreenServices::Current().versionExtension(), expected)
-            << "the screens show the same";
+        EXPECT_TRUE(MainView::VersionLine().ends_with(std::string(" ") + expected))
+            << "the screens show the same: " << MainView::VersionLine();
     }
     GameDefine::VersionExtension.clear();
 }
 
 TEST_F(SceneSettings, WithoutALaunchComponentTheScreensShowNoBundleVersion) {
-    EXPECT_EQ(ScreenServices::Current().bundleVersion(), "");
+    EXPECT_EQ(GameDefine::BundleVersion(), "");
     LoadingMgr* mgr = CreateLaunch({{"BundleVersion", "3.1"}});
     ASSERT_NE(mgr, nullptr);
-    EXPECT_EQ(ScreenServices::Current().bundleVersion(), "3.1");
+    EXPECT_EQ(GameDefine::BundleVersion(), "3.1");
     engine::Object::DestroyImmediate(mgr->gameObject());
     EXPECT_EQ(LoadingMgr::Inst(), nullptr);
-    EXPECT_EQ(ScreenServices::Current().bundleVersion(), "");
+    EXPECT_EQ(GameDefine::BundleVersion(), "");
 }
 
 }  // namespace

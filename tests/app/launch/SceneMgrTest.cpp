@@ -2,7 +2,7 @@
 // files that are not scenes, the scene loader component's progress and completion, and the
 // first scene that ships with the game.
 
-#include "app/launch/SceneMgr.h"
+#include "launch/SceneMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "LaunchFixture.h"
-#include "app/launch/SceneLoader.h"
 #include "core/CoreComponents.h"
 #include "core/TimerMgr.h"
 #include "engine/core/Behaviour.h"
@@ -21,6 +20,7 @@
 #include "engine/core/Object.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/Resources.h"
+#include "launch/SceneLoader.h"
 #include "ui/pages/EscapeKey.h"
 #include "ui/pages/PageComponents.h"
 

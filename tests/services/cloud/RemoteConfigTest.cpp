@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "diagnostics/Debuger.h"
-#include "levels/CdnConfig.h"
+#include "levelstore/CdnConfig.h"
 #include "sdk/cloud/CloudOptions.h"
 #include "sdk/cloud/RemoteConfig.h"
 #include "services/remoteconfig/ConfigManager.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/launch/LaunchServices.h"
 #include "diagnostics/Debuger.h"
+#include "launch/LaunchServices.h"
 #include "levels/MapDesc.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "services/remoteconfig/FirebaseUtil.h"

@@ -15,7 +15,7 @@
 #include "hooks/GameHooks.h"
 #include "hooks/UIRunnerHooks.h"
 #include "ui/framework/UIRoot.h"
-#include "ui/widgets/VekGraphicRaycaster.h"
+#include "widgets/VekGraphicRaycaster.h"
 
 class FwRootPage : public UIPage {
   public:

@@ -8,7 +8,7 @@
 #include "services/remoteconfig/FirebaseUtil.h"
 #include "ui/pages/MainView.h"
 #include "ui/pages/TipView.h"
-#include "ui/widgets/ImgToggle.h"
+#include "widgets/ImgToggle.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "core/ExtendTool.h"
+#include "core/text/TranslationDefine.h"
+#include "core/text/Util.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/NullPlatform.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Text.h"
 #include "sdk/localization/LocalizationManager.h"
-#include "ui/text/TranslationDefine.h"
-#include "ui/text/Util.h"
 
 namespace {
 
