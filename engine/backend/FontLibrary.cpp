@@ -9,6 +9,7 @@
 #include <cctype>
 
 #include "engine/backend/BackendLog.h"
+#include "engine/core/CaseInsensitive.h"
 
 namespace engine {
 
@@ -20,12 +21,7 @@ constexpr const char* kHangulFamily = "NanumGothic";            // Korean
 // Bold Japanese, Korean and Chinese beside bold Latin text (Droid has no bold weight).
 constexpr const char* kBoldCjkFamily = "Noto Sans CJK JP";
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
+using engine::Lower;
 
 std::uint64_t GlyphKey(int owner, int pixelSize, char32_t ch) {
     return (static_cast<std::uint64_t>(owner) << 44) |

@@ -8,6 +8,7 @@
 #include <future>
 #include <mutex>
 
+#include "engine/core/CaseInsensitive.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/WebRequestManager.h"
@@ -15,11 +16,7 @@
 namespace engine {
 namespace {
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+using engine::Lower;
 
 std::string Trim(std::string s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))

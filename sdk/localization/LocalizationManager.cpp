@@ -4,6 +4,7 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/CaseInsensitive.h"
 #include "engine/core/JsonText.h"
 #include "engine/platform/Debug.h"
 #include "engine/resources/Resources.h"
@@ -11,12 +12,7 @@
 namespace localization {
 namespace {
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
+using engine::EqualsIgnoreCase;
 
 constexpr std::string_view kTag = "[Localization] ";
 

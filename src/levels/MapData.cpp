@@ -4,16 +4,12 @@
 #include <cctype>
 #include <limits>
 
+#include "engine/core/CaseInsensitive.h"
 #include "levels/StageId.h"
 
 namespace {
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
+using engine::EqualsIgnoreCase;
 
 }  // namespace
 

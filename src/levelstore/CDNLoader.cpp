@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/StringFormat.h"
+#include "engine/core/CaseInsensitive.h"
 
 #include "engine/backend/ImageLoader.h"
 #include "engine/core/GameObject.h"
@@ -24,12 +25,7 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     }
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
+using engine::EqualsIgnoreCase;
 
 }  // namespace
 

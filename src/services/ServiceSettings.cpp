@@ -6,17 +6,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/CaseInsensitive.h"
 #include "engine/core/JsonText.h"
 #include "services/remoteconfig/RemoteConfigSettings.h"
 
 namespace {
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    return text;
-}
+using engine::Lower;
 
 // "127.x.y.z" with four decimal parts of 0..255.
 bool IsLoopbackIpv4(const std::string& host) {

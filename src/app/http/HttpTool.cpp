@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "diagnostics/Debuger.h"
+#include "engine/core/CaseInsensitive.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
@@ -25,12 +26,7 @@ engine::Handle<engine::GameObject>& Host() {
     return g_Host;
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
+using engine::Lower;
 
 bool StartsWithHttps(const std::string& url) {
     return Lower(url.substr(0, 5)) == "https";

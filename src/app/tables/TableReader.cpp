@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "diagnostics/Debuger.h"
+#include "engine/core/CaseInsensitive.h"
 #include "engine/resources/Resources.h"
 
 namespace Tools {
@@ -89,12 +90,7 @@ struct FloatStyle {
     bool symbols = false;       // "Infinity", "NaN"
 };
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
+using engine::EqualsIgnoreCase;
 
 // Checks a floating-point text against the style and returns it in the form from_chars
 // reads (sign in front, no thousands separators), or nothing when it does not convert.

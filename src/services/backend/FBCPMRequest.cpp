@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "diagnostics/GameLogExtension.h"
+#include "engine/core/CaseInsensitive.h"
 #include "services/backend/BackendJson.h"
 #include "services/backend/FBCPMInfo.h"
 #include "services/backend/OvraConfig.h"
@@ -12,12 +13,7 @@ namespace ZorviFramework::Ovra {
 
 namespace {
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    return text;
-}
+using engine::Lower;
 
 // Query values are the country code and platform name: letters only reach the address.
 std::string QueryValue(const std::string& text) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "diagnostics/Debuger.h"
+#include "engine/core/CaseInsensitive.h"
 #include "sdk/cloud/RemoteConfig.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "services/remoteconfig/FirebaseUtilState.h"
@@ -22,12 +23,7 @@ using firebase_detail::State;
 
 namespace {
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    return text;
-}
+using engine::Lower;
 
 }  // namespace
 
