@@ -164,6 +164,17 @@ int RunTintora(const RunnerOptions& options) {
                       [] { return engine::ScriptRegistry::Json(engine::Time::frameCount()); });
     registry.AddState(
         "time", [] { return engine::ScriptRegistry::Json(Rounded(engine::Time::timeAsDouble())); });
+    // The window's renderer and why it was chosen (null headless, which draws only off screen).
+    registry.AddState("renderer", [window]() -> engine::ScriptRegistry::Json {
+        if (window == nullptr) {
+            return nullptr;
+        }
+        const engine::RendererChoice& choice = window->rendererChoice();
+        return {{"name", choice.name},
+                {"software", choice.software},
+                {"gl_renderer", choice.glRenderer},
+                {"reason", choice.reason}};
+    });
     engine::DebugGui* gui = engine::DebugGui::Install(engine, ui, window);  // F1
     registry.AddCommand("key", "key esc|f1|CODE",
                         [platform](const std::vector<std::string>& args, std::string& error) {
