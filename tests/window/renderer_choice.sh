@@ -13,9 +13,15 @@ fi
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 
-# The renderer member of the state line of a windowed run with TINTORA_RENDERER=$1.
+# The renderer member of the state line of a windowed run with TINTORA_RENDERER=$1. In a
+# sanitizer build the leak check leaves out Mesa's OpenGL driver, which SDL loads for the
+# accelerated renderer and which keeps memory it never frees (the game's own allocations are
+# checked by the runs that load no driver).
 renderer() {
+    local leaks=1
+    [[ "$1" == accelerated ]] && leaks=0
     printf 'frames 2\nstate\nquit\n' |
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=$leaks" \
         TINTORA_RENDERER="$1" SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24" \
             "$bin" --data-dir "$data" --script - 2>"$data/err.txt" |
         python3 -c 'import json, sys; print(json.dumps(json.loads(sys.stdin.readlines()[-1])["renderer"]))'
