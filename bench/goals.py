@@ -40,6 +40,31 @@ def rows(results):
                 met = met and b["game_ms"] <= b["goal_ms"]
             yield (f"{what}: {label}", f"{b['game_ms']:.2f} ms", f"bare SDL {b['bare_ms']:.2f} ms",
                    f"{b['ratio']:.2f}x", goal, verdict(met))
+            if "floor_ms" in b:
+                met = b["floor_ratio"] <= b["goal_floor_ratio"]
+                yield (f"{what}: {label}, beside one copy and a present", f"{b['game_ms']:.2f} ms",
+                       f"copy+present {b['floor_ms']:.2f} ms", f"{b['floor_ratio']:.2f}x",
+                       f"<= {b['goal_floor_ratio']:g}x", verdict(met))
+            if "peak_ratio" in b:
+                met = b["peak_ratio"] <= b["goal_peak_ratio"]
+                yield (f"peak memory: {label}", f"{b['game_peak_MiB']:.1f} MiB",
+                       f"bare SDL {b['bare_peak_MiB']:.1f} MiB", f"{b['peak_ratio']:.2f}x",
+                       f"<= {b['goal_peak_ratio']:g}x", verdict(met))
+            if "game_exit_ms" in b:
+                extra = b["game_exit_ms"] - b["bare_exit_ms"]
+                met = extra <= b["goal_exit_extra_ms"]
+                yield (f"exit after quit: {label}", f"{b['game_exit_ms']:.1f} ms",
+                       f"bare SDL {b['bare_exit_ms']:.1f} ms", f"+{extra:.1f} ms",
+                       f"<= +{b['goal_exit_extra_ms']:g} ms", verdict(met))
+    # Frames during a pour, in a window: the slowest frame beside a 60 Hz display's refresh.
+    for b in runs(results, "bench_render_frame"):
+        if "max_ms" not in b or b.get("error_occurred"):
+            continue
+        label = re.sub(r"^BM_|/iterations:\d+$", "", b["name"])
+        renderer = b.get("label", "")
+        yield (f"frames of a pour 1080x1920: {label} ({renderer})", f"max {b['max_ms']:.2f} ms",
+               f"median {b['median_ms']:.2f}, p99 {b['p99_ms']:.2f} ms", f"{b['frames']:.0f} frames",
+               f"max <= {b['goal_max_ms']:g} ms", verdict(b["max_ms"] <= b["goal_max_ms"]))
     # Level look-up: each stage beside the stage of 100 levels.
     for b in runs(results, "bench_level_store"):
         if "goal_us" not in b:

@@ -8,7 +8,13 @@
 // bare program's measured alternately in one process.
 //
 // Counters per tube count: game_ms, bare_ms (minimum frame times), ratio = game_ms / bare_ms,
-// and the goals: goal_ms (8) and goal_ratio (2).
+// and the goals: goal_ms (8) and goal_ratio (2); beside the true floor of a still frame, one
+// full-screen copy and a present (floor_ms, floor_ratio, goal_floor_ratio 2).
+//
+// BM_PourFrames/<renderer>: every frame of a stream of pours on a 14-tube level, drawn and
+// presented in the window with the renderer asked for (software; auto, as the game chooses;
+// accelerated, whatever OpenGL SDL finds): median, p99 and maximum frame time, goal 16.7 ms (no
+// frame of a pour misses a 60 Hz display).
 //
 // With TINTORA_BENCH_SCREENSHOTS=DIR it also writes the game's window as drawn (game_N.png, N
 // tubes) and as drawn without kept picture groups (game_N_direct.png) into DIR, to be looked at
@@ -37,6 +43,7 @@
 #include "hooks/PuzzleHost.h"
 #include "levelstore/LocalConfigMgr.h"
 #include "puzzle/GameManager.h"
+#include "puzzle/TubeController.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "storage/PlayerGlobalData.h"
 #include "ui/framework/PageMgr.h"
@@ -48,6 +55,8 @@ constexpr int kHeight = 1920;
 constexpr int kFrames = 40;
 constexpr double kGoalMs = 8.0;
 constexpr double kGoalRatio = 2.0;
+constexpr double kGoalFloorRatio = 2.0;
+constexpr double kGoalPourFrameMs = 16.7;
 
 using Clock = std::chrono::steady_clock;
 
@@ -93,11 +102,15 @@ LevelData Level(int tubes) {
 struct GameWindow {
     engine::SdlPlatform* platform = nullptr;
     engine::UIRenderSystem* ui = nullptr;
+    PuzzleHost* host = nullptr;
     std::unique_ptr<engine::Engine> engine;
 
-    explicit GameWindow(int tubes) {
+    explicit GameWindow(
+        int tubes, engine::RendererPreference renderer = engine::RendererPreference::Software) {
         Prepare();
-        auto window = engine::SdlPlatform::Create(kWidth, kHeight, "bench");
+        engine::RendererChoiceOptions options;
+        options.preference = renderer;
+        auto window = engine::SdlPlatform::Create(kWidth, kHeight, "bench", options);
         if (!window)
             return;
         platform = window.get();
@@ -107,7 +120,7 @@ struct GameWindow {
             engine->AddSystem(std::make_unique<engine::UIRenderSystem>(*engine)));
         engine::SdlPlatform* p = platform;
         ui->SetOutput(&p->renderer(), [p] { p->Present(); });
-        PuzzleHost* host = PuzzleHost::Create();
+        host = PuzzleHost::Create();
         if (host == nullptr) {
             engine.reset();
             return;
@@ -141,7 +154,7 @@ struct GameWindow {
 };
 
 // The floor: a bare SDL window copying one full-screen picture and drawing `tubes` textured,
-// blended quads of a tube's size.
+// blended quads of a tube's size (none: one copy and a present).
 struct BareWindow {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -205,7 +218,6 @@ struct BareWindow {
 
 void BM_RenderedFrame(benchmark::State& state) {
     const int tubes = static_cast<int>(state.range(0));
-    ::setenv("SDL_RENDER_DRIVER", "software", 1);
     for (auto _ : state) {
         GameWindow game(tubes);
         if (!game.ok()) {
@@ -213,19 +225,23 @@ void BM_RenderedFrame(benchmark::State& state) {
             return;
         }
         BareWindow bare(tubes);
-        if (!bare.ok()) {
+        BareWindow floor(0);
+        if (!bare.ok() || !floor.ok()) {
             state.SkipWithError("cannot open the bare window");
             return;
         }
-        // Alternate the two so that a busy moment of the machine falls on both.
-        Times g{1e9, 0}, b{1e9, 0};
+        // Alternate the three so that a busy moment of the machine falls on all.
+        Times g{1e9, 0}, b{1e9, 0}, f{1e9, 0};
         for (int round = 0; round < 3; ++round) {
             const Times gt = TimeFrames([&] { game.engine->Tick(); });
             const Times bt = TimeFrames([&] { bare.Frame(); });
+            const Times ft = TimeFrames([&] { floor.Frame(); });
             if (gt.minMs < g.minMs)
                 g = gt;
             if (bt.minMs < b.minMs)
                 b = bt;
+            if (ft.minMs < f.minMs)
+                f = ft;
         }
         state.counters["game_ms"] = g.minMs;
         state.counters["game_median_ms"] = g.medianMs;
@@ -233,6 +249,9 @@ void BM_RenderedFrame(benchmark::State& state) {
         state.counters["ratio"] = g.minMs / b.minMs;
         state.counters["goal_ms"] = kGoalMs;
         state.counters["goal_ratio"] = kGoalRatio;
+        state.counters["floor_ms"] = f.minMs;
+        state.counters["floor_ratio"] = g.minMs / f.minMs;
+        state.counters["goal_floor_ratio"] = kGoalFloorRatio;
         if (const char* dir = std::getenv("TINTORA_BENCH_SCREENSHOTS")) {
             const std::string base = std::string(dir) + "/game_" + std::to_string(tubes);
             bool saved = game.SavePng(base + ".png");
@@ -252,6 +271,81 @@ BENCHMARK(BM_RenderedFrame)
     ->Arg(12)
     ->Arg(14)
     ->Arg(16)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Fourteen tubes of four: twelve colours spread over twelve tubes, two empty ones.
+LevelData FourteenTubes() {
+    LevelData level;
+    level.puzzle_id = "bench-pour";
+    for (int t = 0; t < 12; ++t) {
+        std::vector<int32_t> tube;
+        for (int s = 0; s < 4; ++s)
+            tube.push_back(1 + (t * 5 + s * 7) % 12);
+        level.tubes.push_back(tube);
+    }
+    level.tubes.push_back({0, 0, 0, 0});
+    level.tubes.push_back({0, 0, 0, 0});
+    return level;
+}
+
+void BM_PourFrames(benchmark::State& state, engine::RendererPreference renderer) {
+    constexpr int kPours = 24;
+    for (auto _ : state) {
+        GameWindow game(2, renderer);
+        if (!game.ok()) {
+            state.SkipWithError("cannot open the game's window");
+            return;
+        }
+        GameManager* m = game.host->manager();
+        const LevelData level = FourteenTubes();
+        m->EnterLevel(5, level);
+        for (int i = 0; i < 120; ++i)
+            game.engine->Tick();
+        std::vector<double> ms;
+        int source = 0;
+        for (int pour = 0; pour < kPours; ++pour) {
+            if (m->RecordList.size() > 20) {
+                m->EnterLevel(5, level);
+                for (int i = 0; i < 120; ++i)
+                    game.engine->Tick();
+            }
+            // The top of a filled tube into an empty one (or onto the same colour there).
+            for (int tries = 0; tries < 14 && !m->IsAnimationing(); ++tries) {
+                source = (source + 1) % 12;
+                m->TubeClicked(m->Tubes[static_cast<size_t>(source)]);
+                m->TubeClicked(m->Tubes[12 + static_cast<size_t>(source % 2)]);
+                if (!m->IsAnimationing())
+                    m->TubeClicked(m->Tubes[12 + static_cast<size_t>(1 - source % 2)]);
+            }
+            for (int frame = 0; frame < 600 && m->IsAnimationing(); ++frame) {
+                const auto start = Clock::now();
+                game.engine->Tick();
+                ms.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            }
+        }
+        if (ms.empty()) {
+            state.SkipWithError("no pour was started");
+            return;
+        }
+        std::sort(ms.begin(), ms.end());
+        state.counters["frames"] = static_cast<double>(ms.size());
+        state.counters["median_ms"] = ms[ms.size() / 2];
+        state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+        state.counters["max_ms"] = ms.back();
+        state.counters["goal_max_ms"] = kGoalPourFrameMs;
+        const engine::RendererChoice& choice = game.platform->rendererChoice();
+        state.SetLabel(choice.name +
+                       (choice.glRenderer.empty() ? "" : " (" + choice.glRenderer + ")"));
+    }
+}
+BENCHMARK_CAPTURE(BM_PourFrames, software, engine::RendererPreference::Software)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PourFrames, auto, engine::RendererPreference::Auto) -> Iterations(1)
+    -> Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PourFrames, accelerated, engine::RendererPreference::Accelerated)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

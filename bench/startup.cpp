@@ -3,15 +3,20 @@
 // program that only opens a window and presents one frame (bench_bare_sdl).
 //
 // Each iteration starts a fresh process. The game runs the script "frames 1 / state / quit"
-// from standard input; the clock stops when its state line (written right after the first
-// frame was drawn and presented) arrives. The bare program writes "presented" after its
-// frame. Peak memory is the child's maximum resident set size (wait4), in MiB.
+// from standard input (headless_drawn: "frames 1 / draw_frame / state / quit", so that it draws
+// its first frame off screen as its bare program does); the clock stops when its state line
+// (written right after the first frame was drawn and presented) arrives. The bare program
+// writes "presented" after its frame. Peak memory is the child's maximum resident set size
+// (wait4), in MiB; the exit time runs from that first line to the end of the process.
 //
 // BM_StartupRatio/<variant> gives the game's and the floor's minimum over alternating launches,
-// their ratio and the goal. Variants (BM_GameFirstFrame/..., BM_BareFirstFrame/...):
+// their ratio and the goal; windowed, also both peak memories and exit times. Windowed, the floor
+// presents through the window's own pixels (bench_bare_sdl --shm), as the game does on a
+// machine without a graphics card. Variants (BM_GameFirstFrame/..., BM_BareFirstFrame/...):
 //   headless           the game with --headless (no window), warm data directory
 //   headless_first     the same with an empty data directory each time (first launch: the
 //                      level set is copied, the records are made)
+//   headless_drawn     headless with the first frame drawn off screen (1080 x 1920)
 //   window_offscreen   the window backend on SDL's "offscreen" video driver (no display)
 //   window_x11         the window backend on the X display in DISPLAY (e.g. Xvfb through
 //                      bench/startup.sh); skipped without a display
@@ -69,6 +74,7 @@ struct Launch {
     bool ok = false;
     std::string error;
     double secondsToFirstFrame = 0;
+    double secondsToExit = 0;  // from the first line to the end of the process
     double peakMiB = 0;
 };
 
@@ -138,6 +144,7 @@ Launch Measure(const std::vector<std::string>& argv, const std::vector<std::stri
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
+    const auto exited = std::chrono::steady_clock::now();
     if (!gotLine) {
         result.error = argv[0] + std::string(" wrote no line (exit status ") +
                        std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
@@ -145,13 +152,33 @@ Launch Measure(const std::vector<std::string>& argv, const std::vector<std::stri
     }
     result.ok = true;
     result.secondsToFirstFrame = std::chrono::duration<double>(firstLine - start).count();
+    result.secondsToExit = std::chrono::duration<double>(exited - firstLine).count();
     result.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     return result;
 }
 
 constexpr const char* kScript = "frames 1\nstate\nquit\n";
+constexpr const char* kDrawnScript = "frames 1\ndraw_frame\nstate\nquit\n";
 
-enum class Mode { Headless, HeadlessFirst, WindowOffscreen, WindowX11 };
+enum class Mode { Headless, HeadlessFirst, HeadlessDrawn, WindowOffscreen, WindowX11 };
+
+bool IsHeadless(Mode mode) {
+    return mode == Mode::Headless || mode == Mode::HeadlessFirst || mode == Mode::HeadlessDrawn;
+}
+
+const char* ScriptFor(Mode mode) {
+    return mode == Mode::HeadlessDrawn ? kDrawnScript : kScript;
+}
+
+// The floor does what the game does: headless it starts and draws nothing (or draws one frame
+// in software without a window, beside a game that draws its first frame off screen); windowed
+// it presents one frame through the window's own pixels.
+std::vector<std::string> BareArgs(Mode mode) {
+    const char* what = mode == Mode::HeadlessDrawn ? "--software"
+                       : IsHeadless(mode)          ? "--start"
+                                                   : "--shm";
+    return {BareBinary().string(), what};
+}
 
 std::vector<std::string> DriverEnv(Mode mode) {
     if (mode == Mode::WindowOffscreen) {
@@ -171,6 +198,14 @@ bool NeedsDisplay(Mode mode, benchmark::State& state) {
     return true;
 }
 
+double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 void Report(benchmark::State& state, double peakSum, int runs) {
     if (runs > 0) {
         state.counters["peak_rss_MiB"] = peakSum / runs;
@@ -185,7 +220,7 @@ void BM_GameFirstFrame(benchmark::State& state, Mode mode) {
     auto args = [&](const fs::path& data) {
         std::vector<std::string> a = {GameBinary().string(), "--data-dir", data.string(),
                                       "--script", "-"};
-        if (mode == Mode::Headless || mode == Mode::HeadlessFirst) {
+        if (IsHeadless(mode)) {
             a.emplace_back("--headless");
         }
         return a;
@@ -193,7 +228,7 @@ void BM_GameFirstFrame(benchmark::State& state, Mode mode) {
     const fs::path warm = dir / "warm";
     if (mode != Mode::HeadlessFirst) {
         // One start beforehand, so that the runs measured find the records and the level set.
-        Measure(args(warm), DriverEnv(mode), kScript);
+        Measure(args(warm), DriverEnv(mode), ScriptFor(mode));
     }
     double peakSum = 0;
     int runs = 0;
@@ -202,7 +237,7 @@ void BM_GameFirstFrame(benchmark::State& state, Mode mode) {
         if (mode == Mode::HeadlessFirst) {
             data = dir / ("first-" + std::to_string(runs));
         }
-        const Launch l = Measure(args(data), DriverEnv(mode), kScript);
+        const Launch l = Measure(args(data), DriverEnv(mode), ScriptFor(mode));
         if (!l.ok) {
             state.SkipWithError(l.error.c_str());
             break;
@@ -222,11 +257,7 @@ void BM_BareFirstFrame(benchmark::State& state, Mode mode) {
     double peakSum = 0;
     int runs = 0;
     for (auto _ : state) {
-        std::vector<std::string> bare = {BareBinary().string()};
-        if (mode == Mode::Headless || mode == Mode::HeadlessFirst) {
-            bare.emplace_back("--software");
-        }
-        const Launch l = Measure(bare, DriverEnv(mode), "");
+        const Launch l = Measure(BareArgs(mode), DriverEnv(mode), "");
         if (!l.ok) {
             state.SkipWithError(l.error.c_str());
             break;
@@ -240,18 +271,16 @@ void BM_BareFirstFrame(benchmark::State& state, Mode mode) {
 
 // The game beside its floor in one run, launches alternating so that a busy moment of the
 // machine falls on both: the minimum time to the first frame of each over `rounds` launches,
-// their ratio and the goal (2x the bare program headless, 1.5x windowed). Headless the floor is
-// the bare program drawing one frame in software without a window (--software).
+// their ratio and the goal (2x the bare program headless, 1.5x windowed). Windowed also the
+// median peak memory (goal 3x the floor's) and the median exit time (goal: the floor's plus
+// 30 ms).
 void BM_StartupRatio(benchmark::State& state, Mode mode) {
     if (!NeedsDisplay(mode, state)) {
         return;
     }
-    const bool headless = mode == Mode::Headless || mode == Mode::HeadlessFirst;
+    const bool headless = IsHeadless(mode);
     const fs::path dir = TempDir("ratio");
-    std::vector<std::string> bare = {BareBinary().string()};
-    if (headless) {
-        bare.emplace_back("--software");
-    }
+    const std::vector<std::string> bare = BareArgs(mode);
     auto game = [&](const fs::path& data) {
         std::vector<std::string> a = {GameBinary().string(), "--data-dir", data.string(),
                                       "--script", "-"};
@@ -262,15 +291,16 @@ void BM_StartupRatio(benchmark::State& state, Mode mode) {
     };
     const fs::path warm = dir / "warm";
     if (mode != Mode::HeadlessFirst) {
-        Measure(game(warm), DriverEnv(mode), kScript);
+        Measure(game(warm), DriverEnv(mode), ScriptFor(mode));
     }
     constexpr int kRounds = 15;
     double gameBest = 1e9, bareBest = 1e9;
+    std::vector<double> gamePeak, barePeak, gameExit, bareExit;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             const fs::path data =
                 mode == Mode::HeadlessFirst ? dir / ("first-" + std::to_string(round)) : warm;
-            const Launch g = Measure(game(data), DriverEnv(mode), kScript);
+            const Launch g = Measure(game(data), DriverEnv(mode), ScriptFor(mode));
             const Launch b = Measure(bare, DriverEnv(mode), "");
             if (!g.ok || !b.ok) {
                 state.SkipWithError((g.ok ? b.error : g.error).c_str());
@@ -279,12 +309,25 @@ void BM_StartupRatio(benchmark::State& state, Mode mode) {
             }
             gameBest = std::min(gameBest, g.secondsToFirstFrame * 1000);
             bareBest = std::min(bareBest, b.secondsToFirstFrame * 1000);
+            gamePeak.push_back(g.peakMiB);
+            barePeak.push_back(b.peakMiB);
+            gameExit.push_back(g.secondsToExit * 1000);
+            bareExit.push_back(b.secondsToExit * 1000);
         }
     }
     state.counters["game_ms"] = gameBest;
     state.counters["bare_ms"] = bareBest;
     state.counters["ratio"] = gameBest / bareBest;
     state.counters["goal_ratio"] = headless ? 2.0 : 1.5;
+    if (!headless) {
+        state.counters["game_peak_MiB"] = Median(gamePeak);
+        state.counters["bare_peak_MiB"] = Median(barePeak);
+        state.counters["peak_ratio"] = Median(gamePeak) / Median(barePeak);
+        state.counters["goal_peak_ratio"] = 3.0;
+        state.counters["game_exit_ms"] = Median(gameExit);
+        state.counters["bare_exit_ms"] = Median(bareExit);
+        state.counters["goal_exit_extra_ms"] = 30.0;
+    }
     fs::remove_all(dir);
 }
 
@@ -294,6 +337,9 @@ BENCHMARK_CAPTURE(BM_StartupRatio, headless, Mode::Headless)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StartupRatio, headless_first, Mode::HeadlessFirst)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartupRatio, headless_drawn, Mode::HeadlessDrawn)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StartupRatio, window_offscreen, Mode::WindowOffscreen)

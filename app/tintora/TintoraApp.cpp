@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -51,6 +52,23 @@ std::string BesideExecutable(const std::string& name) {
         return name;
     }
     return (exe.parent_path() / name).string();
+}
+
+// The window's renderer: TINTORA_RENDERER=auto|software|accelerated forces a choice (auto, the
+// default, draws in software where the only OpenGL is a software one).
+engine::RendererChoiceOptions RendererOptions() {
+    engine::RendererChoiceOptions options;
+    if (const char* asked = std::getenv("TINTORA_RENDERER"); asked != nullptr && *asked != '\0') {
+        if (auto preference = engine::ParseRendererPreference(asked)) {
+            options.preference = *preference;
+        } else {
+            std::fprintf(stderr,
+                         "tintora: TINTORA_RENDERER=%s is not auto, software or accelerated; "
+                         "auto is used\n",
+                         asked);
+        }
+    }
+    return options;
 }
 
 // What keeps the shipped levels from being played (see ShippedLevelsProblem), worked out on a
@@ -104,7 +122,7 @@ int RunTintora(const RunnerOptions& options) {
         // The text library loads while the graphics driver starts (tens of milliseconds on
         // one thread); the first frame's title needs it.
         textLibrary.emplace();
-        auto sdl = engine::SdlPlatform::Create(width, height, "Tintora");
+        auto sdl = engine::SdlPlatform::Create(width, height, "Tintora", RendererOptions());
         if (!sdl) {
             std::fprintf(stderr, "tintora: cannot open a window (try --headless)\n");
             return 1;
@@ -146,6 +164,17 @@ int RunTintora(const RunnerOptions& options) {
                       [] { return engine::ScriptRegistry::Json(engine::Time::frameCount()); });
     registry.AddState(
         "time", [] { return engine::ScriptRegistry::Json(Rounded(engine::Time::timeAsDouble())); });
+    // The window's renderer and why it was chosen (null headless, which draws only off screen).
+    registry.AddState("renderer", [window]() -> engine::ScriptRegistry::Json {
+        if (window == nullptr) {
+            return nullptr;
+        }
+        const engine::RendererChoice& choice = window->rendererChoice();
+        return {{"name", choice.name},
+                {"software", choice.software},
+                {"gl_renderer", choice.glRenderer},
+                {"reason", choice.reason}};
+    });
     engine::DebugGui* gui = engine::DebugGui::Install(engine, ui, window);  // F1
     registry.AddCommand("key", "key esc|f1|CODE",
                         [platform](const std::vector<std::string>& args, std::string& error) {
@@ -183,6 +212,19 @@ int RunTintora(const RunnerOptions& options) {
     ScriptRunner::Hooks hooks;
     hooks.inject = [platform](engine::PlatformEvent e) { platform->Inject(std::move(e)); };
     std::unique_ptr<engine::OffscreenTarget> offscreen;
+    auto drawOffscreen = [&engine, &offscreen, ui, gui] {
+        const int w = engine.platform().ScreenWidth(), h = engine.platform().ScreenHeight();
+        if (!offscreen) {
+            offscreen = std::make_unique<engine::OffscreenTarget>(w, h);
+        }
+        offscreen->Resize(w, h);
+        if (!offscreen->valid()) {
+            return false;
+        }
+        ui->RenderTo(offscreen->renderer());
+        gui->RenderTo(offscreen->renderer());
+        return true;
+    };
     if (!options.screenshots.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(options.screenshots, ec);
@@ -192,20 +234,24 @@ int RunTintora(const RunnerOptions& options) {
             return 1;
         }
         hooks.screenshotDir = options.screenshots;
-        hooks.screenshot = [&engine, &offscreen, ui, gui](const std::string& path) {
-            const int w = engine.platform().ScreenWidth(), h = engine.platform().ScreenHeight();
-            if (!offscreen) {
-                offscreen = std::make_unique<engine::OffscreenTarget>(w, h);
-            }
-            offscreen->Resize(w, h);
-            if (!offscreen->valid()) {
-                return false;
-            }
-            ui->RenderTo(offscreen->renderer());
-            gui->RenderTo(offscreen->renderer());
-            return offscreen->SavePng(path);
+        hooks.screenshot = [&drawOffscreen, &offscreen](const std::string& path) {
+            return drawOffscreen() && offscreen->SavePng(path);
         };
     }
+    // The screen drawn off screen as a screenshot is, and nothing written: the start-up bench
+    // has a headless run draw its first frame the way its bare program does.
+    registry.AddCommand("draw_frame", "draw_frame",
+                        [&drawOffscreen](const std::vector<std::string>& args, std::string& error) {
+                            if (!args.empty()) {
+                                error = "usage: draw_frame";
+                                return false;
+                            }
+                            if (!drawOffscreen()) {
+                                error = "cannot draw off screen";
+                                return false;
+                            }
+                            return true;
+                        });
 
     // The screen drawn as a screenshot would be (through the screenshot renderer, whose kept
     // picture groups carry over from earlier screenshots and comparisons) against the same
@@ -308,6 +354,6 @@ int RunTintora(const RunnerOptions& options) {
             engine.Tick();
         }
     }
-    audio.Close();
+    audio.CloseAtExit();  // waits on no sound-device thread
     return status;
 }

@@ -15,10 +15,10 @@ Audio::~Audio() {
 
 bool Audio::Open() {
     WaitForOpen();
-    if (open_) {
+    if (open()) {
         return true;
     }
-    if (!OpenDevice()) {
+    if (!OpenDevice(*device_)) {
         return false;
     }
     current_ = this;
@@ -26,7 +26,7 @@ bool Audio::Open() {
 }
 
 void Audio::OpenLater() {
-    if (open_ || openLater_ || opener_ != nullptr) {
+    if (open() || openLater_ || opener_ != nullptr) {
         return;
     }
     current_ = this;
@@ -34,24 +34,32 @@ void Audio::OpenLater() {
 }
 
 void Audio::StartOpening() {
-    if (openLater_) {
-        openLater_ = false;
-        opener_ = SDL_CreateThread(
-            [](void* audio) {
-                static_cast<Audio*>(audio)->OpenDevice();
-                return 0;
-            },
-            "audio-open", this);
-        if (opener_ == nullptr) {
-            OpenDevice();  // no thread to be had: on the spot
-        }
+    if (!openLater_) {
+        return;
+    }
+    openLater_ = false;
+    device_->opening.store(true, std::memory_order_release);
+    auto* shared = new std::shared_ptr<Device>(device_);
+    opener_ = SDL_CreateThread(
+        [](void* state) {
+            std::unique_ptr<std::shared_ptr<Device>> device(
+                static_cast<std::shared_ptr<Device>*>(state));
+            OpenDevice(**device);
+            (*device)->opening.store(false, std::memory_order_release);
+            return 0;
+        },
+        "audio-open", shared);
+    if (opener_ == nullptr) {
+        delete shared;
+        OpenDevice(*device_);  // no thread to be had: on the spot
+        device_->opening.store(false, std::memory_order_release);
     }
 }
 
 void Audio::WaitForOpen() {
     if (openLater_) {
         openLater_ = false;
-        OpenDevice();
+        OpenDevice(*device_);
     }
     if (opener_ != nullptr) {
         SDL_WaitThread(opener_, nullptr);
@@ -61,16 +69,16 @@ void Audio::WaitForOpen() {
 
 bool Audio::isOpen() {
     WaitForOpen();
-    return open_;
+    return open();
 }
 
-bool Audio::OpenDevice() {
-    if (!subsystem_) {
+bool Audio::OpenDevice(Device& device) {
+    if (!device.subsystem) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             backend_log::Warning(std::string("no audio device: ") + SDL_GetError());
             return false;
         }
-        subsystem_ = true;
+        device.subsystem = true;
     }
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
@@ -82,39 +90,59 @@ bool Audio::OpenDevice() {
         return false;
     }
     Mix_AllocateChannels(32);
-    open_.store(true, std::memory_order_release);
+    device.open.store(true, std::memory_order_release);
     return true;
+}
+
+void Audio::FreeMixer() {
+    if (!open()) {
+        return;
+    }
+    Mix_HaltChannel(-1);
+    for (auto& [path, chunk] : chunks_) {
+        if (chunk != nullptr) {
+            Mix_FreeChunk(chunk);
+        }
+    }
+    chunks_.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+    device_->open = false;
 }
 
 void Audio::Close() {
     openLater_ = false;  // never needed: not opened just to be closed
     WaitForOpen();
-    if (current_ == this && !open_) {
-        current_ = nullptr;  // a background open that found no device
+    FreeMixer();
+    if (current_ == this) {
+        current_ = nullptr;
     }
-    if (open_) {
-        Mix_HaltChannel(-1);
-        for (auto& [path, chunk] : chunks_) {
-            if (chunk != nullptr) {
-                Mix_FreeChunk(chunk);
-            }
-        }
-        chunks_.clear();
-        Mix_CloseAudio();
-        Mix_Quit();
-        open_ = false;
-        if (current_ == this) {
-            current_ = nullptr;
-        }
-    }
-    if (subsystem_) {
+    if (device_->subsystem) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        subsystem_ = false;
+        device_->subsystem = false;
     }
 }
 
+void Audio::CloseAtExit() {
+    openLater_ = false;
+    if (current_ == this) {
+        current_ = nullptr;
+    }
+    if (opener_ != nullptr && device_->opening.load(std::memory_order_acquire)) {
+        // Still probing: nothing of the mixer may be touched while it runs, and nothing needs
+        // to be, since the process ends.
+        SDL_DetachThread(opener_);
+        opener_ = nullptr;
+        device_ = std::make_shared<Device>();
+        return;
+    }
+    WaitForOpen();  // finished already: returns at once
+    FreeMixer();
+    device_->subsystem = false;  // left up: quitting it would wait on its device-watch thread
+}
+
 Mix_Chunk* Audio::Chunk(const std::string& path) {
-    if (!open_) {
+    if (!open()) {
         return nullptr;
     }
     if (auto it = chunks_.find(path); it != chunks_.end()) {
@@ -146,19 +174,19 @@ int Audio::Play(const std::string& path, float volume, bool loop) {
 }
 
 void Audio::Stop(int channel) {
-    if (open_ && channel >= 0) {
+    if (open() && channel >= 0) {
         Mix_HaltChannel(channel);
     }
 }
 
 void Audio::StopAll() {
-    if (open_) {
+    if (open()) {
         Mix_HaltChannel(-1);
     }
 }
 
 bool Audio::IsPlaying(int channel) const {
-    return open_ && channel >= 0 && Mix_Playing(channel) != 0;
+    return open() && channel >= 0 && Mix_Playing(channel) != 0;
 }
 
 bool Audio::ChannelPlays(int channel, const std::string& path) const {
@@ -170,7 +198,7 @@ bool Audio::ChannelPlays(int channel, const std::string& path) const {
 }
 
 void Audio::SetVolume(int channel, float volume) {
-    if (open_ && channel >= 0) {
+    if (open() && channel >= 0) {
         Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     }
 }

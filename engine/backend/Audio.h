@@ -31,11 +31,18 @@ class Audio {
     // Length answer as without a device (see openNow), and nothing else touches the mixer.
     void OpenLater();
     void StartOpening();
+    // Stops every sound and closes the device, and SDL's audio subsystem with it (which joins
+    // SDL's device-watch thread, up to a tenth of a second).
     void Close();
+    // Close for a process that is about to end: stops every sound and closes the device but
+    // waits on nothing. A background open still probing for a device is let go (it touches only
+    // its own state and ends with the process), and SDL's audio subsystem with its device-watch
+    // thread is left to the process's end.
+    void CloseAtExit();
     // Whether the device is open (after a background open has finished: it waits for it).
     bool isOpen();
     // Whether the device is open now, without waiting: false while a background open runs.
-    bool openNow() const { return open_.load(std::memory_order_acquire); }
+    bool openNow() const { return device_->open.load(std::memory_order_acquire); }
 
     // Decodes a .wav or .ogg file; false with a log line when it is missing or broken, or when
     // no device is open.
@@ -52,13 +59,23 @@ class Audio {
     float Length(const std::string& path);
 
   private:
+    // What the device open writes, shared with a background open so that one let go at exit
+    // never writes into a destroyed Audio.
+    struct Device {
+        std::atomic<bool> open{false};
+        std::atomic<bool> opening{false};  // a background open is running
+        bool subsystem = false;            // SDL's audio subsystem is initialised
+    };
+
     Mix_Chunk* Chunk(const std::string& path);
-    // The device open itself (on either thread); sets open_ last.
-    bool OpenDevice();
+    bool open() const { return device_->open.load(std::memory_order_acquire); }
+    // The device open itself (on either thread); sets `open` last.
+    static bool OpenDevice(Device& device);
     // Opens a device asked for by OpenLater now, or joins its background open.
     void WaitForOpen();
-    std::atomic<bool> open_{false};
-    bool subsystem_ = false;  // SDL's audio subsystem is initialised
+    void FreeMixer();
+
+    std::shared_ptr<Device> device_ = std::make_shared<Device>();
     bool openLater_ = false;  // OpenLater, and the open has not started yet
     // SDL's own thread, not std::thread: SDL frees what it keeps per thread (its error text)
     // only for the threads it made.

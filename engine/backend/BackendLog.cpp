@@ -4,6 +4,10 @@
 
 namespace engine::backend_log {
 
+void Info(std::string_view message) {
+    Debug::Log(message);
+}
+
 void Warning(std::string_view message) {
     Debug::LogWarning(message);
 }

@@ -251,6 +251,7 @@ SDL_Texture* Renderer::DeviceTexture(Texture2D& texture) {
 
 void Renderer::Draw(const DrawList& list) {
     ++frame_;
+    pictureArea_ = 0;
     ForgetDeadTextures();
     SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
     const bool track = software_ && groupsKept_;
@@ -452,13 +453,17 @@ void Renderer::DrawPicture(SDL_Texture* device, Texture2D* texture, const DrawLi
         picture.sourceVersion = sourceVersion;
         picture.stale = true;
     }
-    // A mesh that changes frame after frame (a fade) is drawn directly until it holds still.
-    const bool moving = !unchanged && picture.changedAt != 0 && picture.changedAt + 1 == frame_;
+    // A mesh that is new or changed in this frame (the first frame, a fade) is drawn directly;
+    // once it has held still for a frame it is drawn into its picture, as long as this frame's
+    // pictures have not yet covered the output's area (so that a screenful of new pictures is
+    // made over a few frames, not all in the first).
     if (!unchanged) {
         picture.changedAt = frame_;
     }
-    if (picture.stale && !moving) {
+    const long long area = static_cast<long long>(outW) * outH;
+    if (picture.stale && unchanged && (pictureArea_ == 0 || pictureArea_ < area)) {
         RedrawPicture(picture, device, texture);
+        pictureArea_ += static_cast<long long>(picture.area.w) * picture.area.h;
     }
     if (picture.opaque && !picture.stale) {
         SDL_RenderCopy(renderer_, picture.copy, nullptr, &picture.area);

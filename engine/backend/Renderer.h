@@ -11,10 +11,12 @@
 // drawn there without blending (the software blender fills a temporary surface per blended
 // triangle).
 //
-// A picture batch (DrawList::AddPicture) on a software renderer is drawn once into a picture of
-// the pixels it covers, in the output's pixel layout, and that picture (kept in the output's own
-// pixel format) is copied every frame as long as the batch's triangles, its texture and the
-// output size stay the same. A picture with any pixel that is not opaque is not copied: its
+// A picture batch (DrawList::AddPicture) on a software renderer is drawn directly in the frame it
+// first appears or changes in; once it has held still for a frame it is drawn into a picture of
+// the pixels it covers, in the output's pixel layout (at most an output's area of pictures a
+// frame, so that the first frames stay quick), and that picture (kept in the output's own pixel
+// format) is copied every frame as long as the batch's triangles, its texture and the output
+// size stay the same. A picture with any pixel that is not opaque is not copied: its
 // batch is drawn directly, so the frame looks the same either way. Other renderers draw picture
 // batches directly (a graphics card draws the mesh faster than a picture could be made).
 //
@@ -148,6 +150,7 @@ class Renderer {
     std::uint64_t pictureRedraws_ = 0;
     std::uint64_t pictureCopies_ = 0;
     std::uint64_t frame_ = 0;        // Draw calls so far
+    long long pictureArea_ = 0;      // pixels of the pictures made in the current Draw
     int outputW_ = 0, outputH_ = 0;  // of the current Draw
     bool groupsKept_ = true;
     bool cleared_ = false;  // Clear came after the last Draw, with this colour:

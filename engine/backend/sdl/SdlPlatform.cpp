@@ -8,7 +8,8 @@
 
 namespace engine {
 
-std::unique_ptr<SdlPlatform> SdlPlatform::Create(int width, int height, const std::string& title) {
+std::unique_ptr<SdlPlatform> SdlPlatform::Create(int width, int height, const std::string& title,
+                                                 const RendererChoiceOptions& renderer) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         backend_log::Error(std::string("cannot start SDL video: ") + SDL_GetError());
         return nullptr;
@@ -25,15 +26,14 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(int width, int height, const st
         backend_log::Error(std::string("cannot open a window: ") + SDL_GetError());
         return nullptr;
     }
-    platform->sdlRenderer_ = SDL_CreateRenderer(
-        platform->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (platform->sdlRenderer_ == nullptr) {
-        platform->sdlRenderer_ = SDL_CreateRenderer(platform->window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (platform->sdlRenderer_ == nullptr) {
-        backend_log::Error(std::string("cannot create a renderer: ") + SDL_GetError());
+    RendererChoice choice = CreateWindowRenderer(platform->window_, renderer);
+    if (choice.renderer == nullptr) {
+        backend_log::Error("cannot create a renderer: " + choice.reason);
         return nullptr;
     }
+    backend_log::Info("window renderer: " + choice.reason);
+    platform->sdlRenderer_ = choice.renderer;
+    platform->rendererChoice_ = std::move(choice);
     platform->renderer_ = std::make_unique<Renderer>(platform->sdlRenderer_);
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_StartTextInput();

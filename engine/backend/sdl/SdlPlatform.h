@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/backend/Renderer.h"
+#include "engine/backend/sdl/RendererChoice.h"
 #include "engine/core/Platform.h"
 
 struct SDL_Window;
@@ -20,7 +21,8 @@ namespace engine {
 class SdlPlatform : public Platform {
   public:
     // Null (with a log line) when no window can be opened.
-    static std::unique_ptr<SdlPlatform> Create(int width, int height, const std::string& title);
+    static std::unique_ptr<SdlPlatform> Create(int width, int height, const std::string& title,
+                                               const RendererChoiceOptions& renderer = {});
     ~SdlPlatform() override;
 
     void PumpEvents(std::vector<PlatformEvent>& out) override;
@@ -34,6 +36,8 @@ class SdlPlatform : public Platform {
     Renderer& renderer() { return *renderer_; }
     void Present();
     SDL_Window* window() const { return window_; }
+    // Which renderer the window draws with, and why.
+    const RendererChoice& rendererChoice() const { return rendererChoice_; }
 
     // Sees every window event before it becomes a PlatformEvent; returning true keeps the
     // event from the game (a quit is always passed on). Empty: no observer.
@@ -48,6 +52,7 @@ class SdlPlatform : public Platform {
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
+    RendererChoice rendererChoice_;
     std::unique_ptr<Renderer> renderer_;
     std::unordered_map<long long, int> fingers_;
     EventObserver observer_;

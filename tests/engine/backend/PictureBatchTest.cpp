@@ -153,8 +153,11 @@ TEST_P(PictureBatch, FrameMatchesDirectDrawingPixelForPixel) {
     ASSERT_TRUE(direct.valid() && cached.valid());
     const std::vector<engine::Rgba> expected = direct.Draw(&c.mesh, false);
     EXPECT_EQ(Differences(cached.Draw(&c.mesh, true), expected), "") << "first frame";
+    EXPECT_EQ(cached.renderer().pictureRedraws(), 0u) << "a new mesh is drawn directly";
     EXPECT_EQ(Differences(cached.Draw(&c.mesh, true), expected), "") << "second frame";
-    EXPECT_EQ(cached.renderer().pictureRedraws(), 1u) << "an unchanged mesh is not drawn again";
+    EXPECT_EQ(Differences(cached.Draw(&c.mesh, true), expected), "") << "third frame";
+    EXPECT_EQ(cached.renderer().pictureRedraws(), 1u)
+        << "made into a picture once still, and not drawn again";
     EXPECT_EQ(cached.renderer().pictureCount(), 1u);
     EXPECT_EQ(cached.renderer().pictureCopies(), c.copied ? 2u : 0u);
 }
@@ -186,6 +189,9 @@ TEST(PictureBatchChanges, EveryChangeOfTheMeshShowsAndAStillMeshIsDrawnOnce) {
         Backdrop(0, 0, kWidth, kHeight, {10, 12, 30, 255}, {20, 40, 60, 255}, 135, 470, 200, kGlow);
     cached.Draw(&first, true);
     cached.Draw(&first, true);
+    EXPECT_EQ(cached.renderer().pictureRedraws(), 1u);
+    EXPECT_EQ(Differences(cached.Draw(&dimmer, true), direct.Draw(&dimmer, false)), "")
+        << "a new colour shows at once";
     EXPECT_EQ(Differences(cached.Draw(&dimmer, true), direct.Draw(&dimmer, false)), "")
         << "a new colour is drawn into the picture";
     EXPECT_EQ(cached.renderer().pictureRedraws(), 2u);
@@ -204,7 +210,7 @@ TEST(PictureBatchChanges, EveryChangeOfTheMeshShowsAndAStillMeshIsDrawnOnce) {
     const Mesh last =
         Backdrop(0, 0, kWidth, kHeight, {0, 0, 0, 255}, kBottom, 135, 470, 200, kGlow);
     EXPECT_EQ(Differences(cached.Draw(&last, true), direct.Draw(&last, false)), "")
-        << "the fade's end, once still";
+        << "the fade's end (its last step), once still";
     EXPECT_EQ(cached.renderer().pictureRedraws(), 3u);
     EXPECT_EQ(cached.renderer().pictureCopies(), copiesBefore + 1) << "copied again once still";
 
@@ -214,3 +220,42 @@ TEST(PictureBatchChanges, EveryChangeOfTheMeshShowsAndAStillMeshIsDrawnOnce) {
 }
 
 }  // namespace
+
+// Pictures are made at most an output's area a frame: three still full-screen pictures become
+// pictures one frame after another, and every frame on the way matches direct drawing.
+TEST(PictureBatchBudget, AScreenfulOfNewPicturesIsMadeOverSeveralFrames) {
+    engine::OffscreenTarget cached(kWidth, kHeight), direct(kWidth, kHeight);
+    ASSERT_TRUE(cached.valid() && direct.valid());
+    const std::vector<Mesh> meshes = {
+        Backdrop(0, 0, kWidth, kHeight, kTop, kBottom, 0, 0, 0, kGlow),
+        Backdrop(0, 0, kWidth, kHeight, {40, 10, 10, 255}, kBottom, 100, 100, 80, kGlow),
+        Backdrop(0, 0, kWidth, kHeight, {10, 40, 10, 255}, kTop, 200, 300, 60, kGlow)};
+    auto draw = [&](engine::OffscreenTarget& target, bool asPicture) {
+        engine::DrawList list;
+        for (std::size_t i = 0; i < meshes.size(); ++i) {
+            const Mesh& m = meshes[i];
+            const int vc = static_cast<int>(m.vertices.size());
+            const int ic = static_cast<int>(m.indices.size());
+            if (asPicture) {
+                list.AddPicture(kKey + i, nullptr, m.vertices.data(), vc, m.indices.data(), ic);
+            } else {
+                list.Add(nullptr, m.vertices.data(), vc, m.indices.data(), ic);
+            }
+        }
+        target.renderer().Clear({30, 60, 90, 255});
+        target.renderer().Draw(list);
+        std::vector<engine::Rgba> pixels;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                pixels.push_back(target.PixelAt(x, y));
+            }
+        }
+        return pixels;
+    };
+    const std::vector<engine::Rgba> expected = draw(direct, false);
+    for (std::uint64_t frame = 1; frame <= 5; ++frame) {
+        EXPECT_EQ(Differences(draw(cached, true), expected), "") << "frame " << frame;
+        const std::uint64_t made = frame == 1 ? 0 : std::min<std::uint64_t>(frame - 1, 3);
+        EXPECT_EQ(cached.renderer().pictureRedraws(), made) << "after frame " << frame;
+    }
+}
