@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Utf8.h"
+
 namespace engine {
 
 namespace {
@@ -53,50 +55,19 @@ int PixelSize(int fontSize, float scale) {
 }  // namespace
 
 std::u32string TextGenerator::DecodeUtf8(std::string_view s) {
+    const std::u32string decoded = engine::DecodeUtf8(s);
     std::u32string out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        char32_t cp = 0;
-        int len = 0;
-        if (c < 0x80) {
-            cp = c;
-            len = 1;
-        } else if ((c >> 5) == 0x6) {
-            cp = c & 0x1F;
-            len = 2;
-        } else if ((c >> 4) == 0xE) {
-            cp = c & 0x0F;
-            len = 3;
-        } else if ((c >> 3) == 0x1E) {
-            cp = c & 0x07;
-            len = 4;
-        }
-        bool ok = len > 0 && i + len <= s.size();
-        for (int k = 1; ok && k < len; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            ok = (cc >> 6) == 0x2;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        static constexpr char32_t kMinForLength[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (ok && (cp < kMinForLength[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) {
-            ok = false;
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
+    out.reserve(decoded.size());
+    for (std::size_t i = 0; i < decoded.size(); ++i) {
+        char32_t cp = decoded[i];
         if (cp == U'\r') {
             // "\r\n" and a lone "\r" both end the line once.
-            if (i + 1 < s.size() && s[i + 1] == '\n') {
+            if (i + 1 < decoded.size() && decoded[i + 1] == U'\n') {
                 ++i;
             }
             cp = U'\n';
         }
         out.push_back(cp);
-        i += len;
     }
     return out;
 }

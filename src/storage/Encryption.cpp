@@ -9,47 +9,14 @@
 
 #include "diagnostics/GameLog.h"
 #include "engine/core/JsonText.h"
+#include "engine/core/Utf8.h"
 #include "storage/StorageSettings.h"
 
 namespace {
 
-// UTF-16 code units of UTF-8 text (bad bytes count as U+FFFD), for ordinal ordering.
+// UTF-16 code units of UTF-8 text (each bad byte counts as U+FFFD), for ordinal ordering.
 std::u16string ToUtf16(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        char32_t cp = 0xFFFD;
-        std::size_t len = 1;
-        if (b < 0x80) {
-            cp = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            len = 2;
-        } else if ((b & 0xF0) == 0xE0) {
-            len = 3;
-        } else if ((b & 0xF8) == 0xF0) {
-            len = 4;
-        }
-        if (len > 1) {
-            if (i + len > text.size()) {
-                len = 1;
-            } else {
-                cp = b & (0x7F >> len);
-                for (std::size_t k = 1; k < len; ++k) {
-                    cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-                }
-            }
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-        i += len;
-    }
-    return out;
+    return engine::Utf8ToUtf16(text);
 }
 
 }  // namespace

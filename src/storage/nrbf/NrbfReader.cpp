@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/core/Utf8.h"
+
 namespace Tools::Nrbf {
 
 namespace {
@@ -177,24 +179,17 @@ std::string_view Reader::LengthPrefixedString() {
 
 Char Reader::ReadChar() {
     const std::uint8_t lead = U8();
-    std::size_t extra = 0;
-    if (lead < 0x80) {
-        extra = 0;
-    } else if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-    } else {
+    const std::size_t length = engine::Utf8SequenceLength(lead);
+    if (length == 0) {
         Fail("bad UTF-8 lead byte in a character");
     }
+    const std::size_t extra = length - 1;
     Need(extra);
     Char c;
     c.utf8.push_back(static_cast<char>(lead));
     for (std::size_t i = 0; i < extra; ++i) {
         const std::uint8_t b = data_[pos_++];
-        if ((b & 0xC0) != 0x80) {
+        if (!engine::IsUtf8Continuation(b)) {
             Fail("bad UTF-8 continuation byte in a character");
         }
         c.utf8.push_back(static_cast<char>(b));
