@@ -5,6 +5,10 @@
 // record's save is also set beside the bare system calls of a durable save of the same bytes.
 //
 //   bench_storage [--mono-iterations=N] [--compare-rounds=N] [google benchmark flags]
+//
+// Index: our saves and loads (BM_save_*, BM_load_*), encoding and decoding (BM_encode_user,
+// BM_decode_*), the bare durable save (BM_bare_save_user), then the Mono peer's runs and the
+// comparison beside them (main, bottom).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

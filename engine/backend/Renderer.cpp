@@ -1,3 +1,9 @@
+// Index: helpers for triangles, colours and picture formats (top); the renderer's life and
+// output size; Draw / DrawOne / DrawGroup and the kept picture groups (KeepGroup,
+// ForgetUnusedGroups); DrawBatch and the white texel; pictures drawn directly or into a kept copy
+// (DrawPicture, DrawIntoPicture, RedrawPicture, KeepCopy, ForgetUnusedPictures); the software
+// path (DrawSoftware, DrawAsRectangle, AddSplit, FlushTriangles).
+
 #include "engine/backend/Renderer.h"
 
 #include <SDL.h>

@@ -1,3 +1,8 @@
+// Index: the folders (data, cache) and environment helpers (top); Application (configuration,
+// data and cache paths, system language, internet reachability, OpenURL, frame rate, quit,
+// language names and locales); SystemInfo (device id, operating system, device name); Screen
+// (size, safe area, sleep time-out).
+
 #include "engine/platform/Application.h"
 
 #include <ifaddrs.h>

@@ -1,3 +1,8 @@
+// Index: names of formats and states; the instance, configuration, reset and the outbox record;
+// initialisation (InitializeSdk, consent); loading (Filled, Load, FinishLoad, readiness);
+// showing (Show, TickShown, Hide, close and click of the shown ad); the banner; time (Tick);
+// state (StateJson, DebuggerText, CurrentAd) and the events a misbehaving network plays (Emit).
+
 #include "sdk/ads/MediationSdk.h"
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+// Index: type names; small text helpers (code points, alignment, digit groups); decimal rounding
+// and the shortest round-trip form; standard formats (ParseStandard, Exponential,
+// FormatInteger, FormatFloating) and custom patterns (FormatCustom); FormatValue per argument;
+// StringFormat::FormatArgs, the "{index,alignment:format}" parser (bottom).
+
 #include "core/StringFormat.h"
 
 #include <cxxabi.h>

@@ -1,3 +1,11 @@
+// Index: the background copy of the shipped set (StartCopy, PostCopy, CopyRunning, WaitForCopy);
+// the working stage kept in memory (ForgetStage, StageUnchanged); folders and InitConfig; reading
+// stored files and the map (LoadStored, ReadMap); taking a complete downloaded set into use
+// (CheckUpdateFilesValiedAndReplace, CheckLocalConfigValied); the map and the first copy
+// (LoadMapData, WriteConfig2Local); finding and reading a stage (FindStage, ReadStage,
+// ReadShippedStage); playable levels and the look-up by number (PlayableLevel, GetLevel). The
+// remote side (the update and its downloads) is LocalConfigMgrUpdate.cpp.
+
 #include "levelstore/LocalConfigMgr.h"
 
 #include <fcntl.h>

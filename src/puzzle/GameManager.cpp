@@ -1,3 +1,8 @@
+// Index: lifecycle (listeners, layout on resize); entering a level (EnterLevel, the layout
+// ComputeLayout); taps (TubeClicked, Record, RecordStep); counters and the win (CheckIsFinish,
+// the rating check); undo, restart, extra tube, next level; automatic play (AutoStep); the
+// tutorial hints of level one; the debug overlay.
+
 #include "puzzle/GameManager.h"
 
 #include <imgui.h>

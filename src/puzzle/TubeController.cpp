@@ -1,3 +1,9 @@
+// Index: set-up (SetInfo, CreateTubeByConfig, Reset, InitConfig); the pour rule (TopColor,
+// IsCanPour, CheckCapacity, PourColor); contents changes (AddColor, RemoveColor, ReAddColor,
+// IsFull, CheckTubeState); presentation: layout and places (SetPosition, Relayout, PlacePoint),
+// selection and taps (SetSelected, OnPointerClick, OnButtonClick), the pour's tilt and moves
+// (RotateTube, MoveTo, Shake, RotateTo, Update), serialised fields (Deserialize).
+
 #include "puzzle/TubeController.h"
 
 #include "engine/resources/FieldReader.h"

@@ -1,5 +1,10 @@
 // The level store: first start, look-up by number, swapping a downloaded set in, and the
 // fallbacks for missing, damaged and hostile level files.
+//
+// Index: first start and the copies of the shipped set; level numbers across stages; changes on
+// the disk seen at the next look-up; swapping a downloaded set in; damaged, missing and hostile
+// files (links, unreadable files, unplayable levels, a working folder that cannot be made); the
+// shipped set itself (bottom).
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,9 @@
 // The level controller: layout, taps, the undo budget, restart, the extra tube, the win, the
 // tutorial hints and the replay of stored solutions.
+//
+// Index: layout (portrait rows, one wide row); the controller: taps and pours, the undo budget,
+// restart, the extra tube, the win and the result page, the tutorial hints, replays of stored
+// solutions.
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,9 @@
 // The binary object-graph codec on its own: the exact bytes of text streams, round trips of the
 // game's records, the other encodings a standard stream may use for the same graph, and
 // refusal of damaged or hostile streams.
+//
+// Index: exact bytes of text streams (top); records: round trips of the game's records and the
+// other encodings a standard stream may use; bad input: damaged and hostile streams.
 
 #include <gtest/gtest.h>
 

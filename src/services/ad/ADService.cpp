@@ -1,3 +1,9 @@
+// Index: unit ids, network and retry delay (top); start (StartService, the SDK's events);
+// loading and its retries; shows of interstitial and rewarded ads, each show's own events and
+// its reward granted once; the banner; network return and revenue (the TCH-AD001 value); the
+// mediation debugger for the cheat console (bottom; the console's page is
+// src/cheat/ADServiceCheat.cpp).
+
 #include "services/ad/ADService.h"
 
 #include <algorithm>

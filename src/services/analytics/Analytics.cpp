@@ -1,3 +1,8 @@
+// Index: the sent-events record and parameter conversion (top); start-up and routing of an event
+// to the cloud analytics, the social SDK and attribution (InitAnalytics, Route, LogEvent);
+// screens, user properties and crash-report keys; attribution event tokens; the game's events:
+// levels, pages, tutorial, buttons; ad events (bottom).
+
 #include "services/analytics/Analytics.h"
 
 #include <nlohmann/json.hpp>

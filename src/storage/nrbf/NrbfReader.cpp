@@ -1,3 +1,9 @@
+// Index: record-type helpers (top); the document's look-ups (Member, Find, AsClass, AsString,
+// AsArray, LibraryName); the reader: decoding entry points, bounds (Fail, Need), primitives
+// (U8, Fixed, I32, strings, characters, primitive values), libraries and the value budget, the
+// top-level records and reference checks, value records, class records (ReadClass) and arrays
+// (ReadArray).
+
 #include "storage/nrbf/NrbfReader.h"
 
 #include <algorithm>

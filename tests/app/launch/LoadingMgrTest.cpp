@@ -1,6 +1,10 @@
 // The launch component: the order of the local start-up, the language it takes from the
 // device, the network watch, the frame hop after each cloud callback, the level-configuration
 // gate and the settings read from the scene.
+//
+// Index: the order of the launch; the language taken from the device; the network watch; the
+// online start-up, one frame after each callback; the level-configuration gate; settings from
+// the scene.
 
 #include "launch/LoadingMgr.h"
 

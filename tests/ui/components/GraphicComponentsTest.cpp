@@ -1,5 +1,8 @@
 // The meshes of ExImage and UISkewImage, safe-area fitting, sorting orders, dragging, the
 // two-finger rule of the scroll view and the templates that carry them.
+//
+// Index: ExImage, UISkewImage, CheckSafeArea, UIDepth, DragObject, UIScrollRect, then the
+// templates that carry them.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,6 +1,9 @@
 // Pages shown and closed through PageMgr: the registry, refreshes, data, layers, the back stack,
 // the per-frame tick and language resets, the show and hide animations and the asynchronous
 // show.
+//
+// Index: the registry, refreshes, data and layers (top); the back stack; ticks and language
+// resets; show and hide animations; the asynchronous show.
 #include <gtest/gtest.h>
 
 #include <any>
