@@ -220,7 +220,7 @@ def main():
     used = len({(a, b) for a, b in folder_edges if a in LAYERS and b in LAYERS})
     print(f"check-includes: layers {' -> '.join(f[4:] for f in LAYERS)}")
     print(f"check-includes: {len(by_layer)} two-way folder pairs in src/ by layer, "
-          f"{len(by_top)} by top folder; {used} folder edges in use, every one downwards")
+          f"{len(by_top)} by top folder; {used} folder edges in use between the layers")
     if broken:
         print(f"check-includes: {len(broken)} broken include rule(s)")
         return 1
