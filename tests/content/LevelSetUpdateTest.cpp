@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ContentTest.h"
@@ -47,6 +48,7 @@ class LevelSetUpdate : public LevelSetFixture {
         m_store->InitConfig();
     }
     void TearDown() override {
+        m_store->SetFetch(&LocalConfigMgr::FetchFromCdn);
         m_engine.reset();
         m_server.reset();
         CdnConfig::ResetForTests();
@@ -172,6 +174,27 @@ TEST_F(LevelSetUpdate, ANewSetArrivesThroughTheFallbackHostAndIsPlayedAtTheNextL
         m_server->ClearFaults();
         m_server->Fault("/cdn-main/", "status 503");
     }
+}
+
+// The launch hands the store its fetch (LocalConfigMgr::SetFetch): the map and every stage of
+// the update go through the function it was handed, in the order the update asks for them.
+TEST_F(LevelSetUpdate, TheUpdateFetchesThroughTheFunctionItIsHanded) {
+    Announce(kNewStamp, kNew);
+    std::vector<std::string> asked;
+    m_store->SetFetch([&asked](const std::string& url, LocalConfigMgr::FetchCallback done) {
+        asked.push_back(url);
+        LocalConfigMgr::FetchFromCdn(url, std::move(done));
+    });
+    m_store->CheckIsNeedUpdate();
+    Settle();
+    const std::string folder = std::string("levels/") + kNewStamp + "/";
+    EXPECT_EQ(asked, (std::vector<std::string>{m_server->StorageUrl(folder + "mapdata"),
+                                               m_server->StorageUrl(folder + "stage_001"),
+                                               m_server->StorageUrl(folder + "stage_002"),
+                                               m_server->StorageUrl(folder + "stage_003")}));
+    EXPECT_EQ(Waiting(),
+              (std::vector<std::string>{"mapdata_RELEASE.data", "stage_001_RELEASE.data",
+                                        "stage_002_RELEASE.data", "stage_003_RELEASE.data"}));
 }
 
 TEST_F(LevelSetUpdate, OneFailedStageLeavesTheWorkingSetAndTheNextLaunchDoesNotSwap) {
