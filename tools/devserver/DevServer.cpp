@@ -339,10 +339,20 @@ DevServer::DevServer(ServerOptions options)
     RoleContext context{http, state_};
     RegisterRoles(context);
 
-    http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty()) {
-            SendError(res, res.status, res.status == 404 ? "not found" : "failed");
+    http.set_error_handler([&state](const httplib::Request&, httplib::Response& res) {
+        if (!res.body.empty()) {
+            return;
         }
+        std::string message = "failed";
+        if (res.status == 404) {
+            message = "not found";
+        } else if (res.status == 413) {
+            message = "the request body is longer than " +
+                      std::to_string(state.Options().maxBodyBytes) + " bytes";
+        } else if (res.status == 400) {
+            message = "not a request this server can read";
+        }
+        SendError(res, res.status, message);
     });
     http.set_exception_handler(
         [](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {

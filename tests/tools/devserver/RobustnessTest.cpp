@@ -270,6 +270,9 @@ TEST_F(DevServerRobustness, BodiesOverTheLimitAreAnswered413) {
         auto r = Client().Post("/echo/upload", std::string(c.size, 'u'), "text/plain");
         ASSERT_TRUE(r) << httplib::to_string(r.error());
         EXPECT_EQ(r->status, c.status);
+        if (c.status == 413) {
+            EXPECT_NE(r->body.find("longer than"), std::string::npos) << r->body;
+        }
         EXPECT_TRUE(Alive());
         EXPECT_EQ(server->Stop(), 0);
     }
