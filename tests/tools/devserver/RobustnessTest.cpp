@@ -211,12 +211,16 @@ TEST_F(DevServerRobustness, IdleAndSlowConnectionsDoNotStallOtherRequests) {
     }
     EXPECT_TRUE(Alive()) << "while 1,000 connections send nothing";
 
-    // Sixty clients that send a request's head a byte at a time.
+    // Sixty clients that send a request's head a byte at a time, and sixty that send a whole
+    // head and then their small body a byte at a time.
     Sockets slow;
-    for (int i = 0; i < 60; ++i) {
+    const std::string head = "GET /remote-config HTTP/1.1\r\n";
+    const std::string withBody = RawPost("/echo/slow", std::string(1000, 'X')).substr(0, 200);
+    for (int i = 0; i < 120; ++i) {
         const int fd = Connect(server->Port());
         ASSERT_GE(fd, 0);
-        ::send(fd, "GET /remote-config HTTP/1.1\r\n", 29, MSG_NOSIGNAL);
+        const std::string& start = i % 2 == 0 ? head : withBody;
+        ::send(fd, start.data(), start.size(), MSG_NOSIGNAL);
         slow.fds.push_back(fd);
     }
     std::atomic<bool> dripping{true};
@@ -229,7 +233,7 @@ TEST_F(DevServerRobustness, IdleAndSlowConnectionsDoNotStallOtherRequests) {
         }
     });
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(Alive()) << "while 60 clients drip their heads, request " << i;
+        EXPECT_TRUE(Alive()) << "while 120 clients drip their requests, request " << i;
     }
     dripping = false;
     drip.join();
