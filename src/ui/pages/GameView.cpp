@@ -7,8 +7,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "puzzle/GameManager.h"
+#include "puzzle/HintHelper.h"
 #include "services/ad/ADService.h"
 #include "services/analytics/Analytics.h"
 #include "storage/PlayerGlobalData.h"
@@ -55,6 +57,8 @@ void GameView::FindComponents() {
     BackBtn = RegistBtnAndClick(top, "BackBtn", &GameView::OnBackBtnClick);
     BackAdBtn = RegistBtnAndClick(top, "BackAdBtn", &GameView::OnBackAdBtnClick);
     AdBtn = RegistBtnAndClick(top, "AdBtn", &GameView::OnAdBtnClick);
+    HintBtn = RegistBtnAndClick(top, "HintBtn", &GameView::OnHintBtnClick);
+    HintTex = RegistCompent<engine::Text>(top, "HintBtn/Caption");
     LevelTex = RegistCompent<engine::Text>(top, "LevelTex");
     TestBtn = RegistCompent<engine::Button>(top, "LevelTex");
     UndoTex = RegistCompent<engine::Text>(top, "BackBtn/Text");
@@ -86,6 +90,23 @@ void GameView::HostGameManager() {
         if (UIRoot* root = UIRoot::Instance())
             manager->ScaleSource = root->normalRoot;
     }
+    // The hint search answers through the message bridge, to an object of its own name.
+    if (hintHelper() == nullptr) {
+        engine::GameObject* go =
+            engine::GameObject::Create(HintHelper::ObjectName, sceneObject.get());
+        HintHelper* helper = go->AddComponent<HintHelper>();
+        helper->ButtonIcon = RegistCompent<engine::Image>(TopTran.get(), "HintBtn/Icon");
+    }
+}
+
+HintHelper* GameView::hintHelper() const {
+    if (!sceneObject)
+        return nullptr;
+    for (engine::Transform* child : sceneObject->transform()->children()) {
+        if (auto* helper = child->gameObject()->GetComponent<HintHelper>())
+            return helper;
+    }
+    return nullptr;
 }
 
 GameManager* GameView::gameManager() const {
@@ -124,11 +145,15 @@ void GameView::OnLevelChange(int level) {
     if (LevelTex) {
         LevelTex->SetText(ExtendTool::Translate("70001") + std::to_string(level));
     }
+    if (HintTex) {
+        HintTex->SetText(ExtendTool::Translate(HintHelper::CaptionId));
+    }
     const bool show = level != 1;
     SetButtonActive(PauseBtn.get(), show);
     SetButtonActive(ResetBtn.get(), show);
     SetButtonActive(BackBtn.get(), show);
     SetButtonActive(AdBtn.get(), show);
+    SetButtonActive(HintBtn.get(), show);
 }
 
 void GameView::SetButtonActive(engine::Button* button, bool active) {
@@ -179,6 +204,12 @@ void GameView::OnBackBtnClick() {
     }
     Analytics::OnUndoBtnClick();
     EventManager::Trigger(EventEnum::BackUpStep);
+}
+
+void GameView::OnHintBtnClick() {
+    Debuger::Log(name, "OnHintBtnClick()");
+    if (HintHelper* helper = hintHelper())
+        helper->RequestHint();
 }
 
 void GameView::OnBackAdBtnClick() {
