@@ -62,6 +62,13 @@ def rows(results):
         yield ("hint search: proven shortest", f"{100 * b['shortest_share']:.2f} %",
                f"{b['expanded_mean']:.0f} states on average", n,
                f">= {100 * b['goal_share']:g} %", verdict(b["shortest_share"] >= b["goal_share"]))
+    frame = {re.sub(r"^BM_|/iterations:\d+$", "", b["name"]): b for b in runs(results, "bench_hint")
+             if "main_thread_us" in b and not b.get("error_occurred")}
+    if "FrameSearchOn" in frame and "FrameSearchOff" in frame:
+        on, off = frame["FrameSearchOn"]["main_thread_us"], frame["FrameSearchOff"]["main_thread_us"]
+        yield ("frame, main thread, hint search on its worker", f"{on:.2f} us",
+               f"search off {off:.2f} us", f"{on - off:+.2f} us", "within 100 us",
+               verdict(on - off <= 100))
     # Records: ours beside Mono's BinaryFormatter (the storage bench prints the table).
     storage = results / "bench_storage.txt"
     if storage.exists():

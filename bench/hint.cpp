@@ -2,17 +2,33 @@
 // shipped level (five a level), each searched once and timed on its own. Prints the median, the
 // 99th percentile and the longest search, the states expanded, and the share of hints proven
 // shortest (of the positions that can still be won).
+//
+// And what the search costs the frame: the main thread's CPU time of a frame of a 14-tube level
+// pouring all the time, with the game screen's hint search on (each pour that comes to rest
+// sends the board to its worker) and with it off.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 
+#include "BenchSupport.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/NullPlatform.h"
+#include "hooks/PuzzleHost.h"
 #include "levelgen/LevelFiles.h"
 #include "levelgen/LevelSet.h"
+#include "puzzle/GameManager.h"
+#include "puzzle/HintHelper.h"
+#include "puzzle/TubeController.h"
 #include "puzzle/model/HintSearch.h"
+#include "ui/framework/PageMgr.h"
 
 namespace {
 
@@ -34,8 +50,8 @@ std::vector<puzzle::Board> Positions() {
     }
     std::mt19937 random(2024);
     std::vector<puzzle::Board> out;
-    for (const StageData& stage : set.stages) {
-        for (const LevelData& level : stage.levels) {
+    for (const levelgen::StageData& stage : set.stages) {
+        for (const levelgen::LevelData& level : stage.levels) {
             if (level.malformed || !ShapeProblems(level, colours).empty()) {
                 continue;
             }
@@ -132,6 +148,89 @@ void BM_HintFromRandomPlay(benchmark::State& state) {
         expandedMax, 100 * share, open, winnable, unknown, lost, won);
 }
 BENCHMARK(BM_HintFromRandomPlay)->Unit(benchmark::kSecond)->Iterations(1);
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Fourteen tubes of four: twelve colours spread over twelve tubes, two empty ones.
+::LevelData FourteenTubes() {
+    ::LevelData level;
+    level.puzzle_id = "bench-hint-14";
+    for (int t = 0; t < 12; ++t) {
+        std::vector<int32_t> tube;
+        for (int s = 0; s < 4; ++s)
+            tube.push_back(1 + (t * 5 + s * 7) % 12);
+        level.tubes.push_back(tube);
+    }
+    level.tubes.push_back({0, 0, 0, 0});
+    level.tubes.push_back({0, 0, 0, 0});
+    return level;
+}
+
+void FrameWithSearch(benchmark::State& state, bool searchOn) {
+    bench::PrepareGame("hint");
+    auto engine =
+        std::make_unique<engine::Engine>(std::make_unique<engine::NullPlatform>(1080, 1920));
+    engine->SetFixedDeltaTime(1.0 / 60);
+    PuzzleHost* host = PuzzleHost::Create();
+    engine->Tick();
+    GameManager* m = host->manager();
+    engine::GameObject* search = engine::GameObject::Find(HintHelper::ObjectName);
+    if (m == nullptr || search == nullptr) {
+        state.SkipWithError("no game screen with a hint search");
+        return;
+    }
+    search->SetActive(searchOn);
+    HintHelper* helper = search->GetComponent<HintHelper>();
+    const ::LevelData level = FourteenTubes();
+    m->EnterLevel(5, level);
+    engine->Tick();
+    std::mt19937 random(14);
+    // A random legal pour whenever the tubes rest; a fresh entry when none is left.
+    auto pour = [&] {
+        for (int tries = 0; tries < 200 && !m->IsAnimationing(); ++tries) {
+            if (m->RecordList.size() > 30 || tries == 199) {
+                m->EnterLevel(5, level);
+                return;
+            }
+            TubeController* from = m->Tubes[random() % m->Tubes.size()];
+            TubeController* to = m->Tubes[random() % m->Tubes.size()];
+            if (from == to || from->curColors == 0)
+                continue;
+            m->TubeClicked(from);
+            m->TubeClicked(to);
+            if (m->selectedTube != nullptr)
+                m->TubeClicked(m->selectedTube);  // refused: put it down again
+        }
+    };
+    long frames = 0, searching = 0;
+    double cpu = 0;
+    for (auto _ : state) {
+        if (!m->IsAnimationing())
+            pour();
+        const double t0 = ThreadSeconds();
+        engine->Tick();
+        cpu += ThreadSeconds() - t0;
+        ++frames;
+        searching += searchOn && helper != nullptr && helper->pending() ? 1 : 0;
+    }
+    state.counters["main_thread_us"] = 1e6 * cpu / static_cast<double>(std::max(1L, frames));
+    state.counters["frames_searching"] =
+        static_cast<double>(searching) / static_cast<double>(std::max(1L, frames));
+    PageMgr::Clear();
+}
+
+void BM_FrameSearchOff(benchmark::State& state) {
+    FrameWithSearch(state, false);
+}
+void BM_FrameSearchOn(benchmark::State& state) {
+    FrameWithSearch(state, true);
+}
+BENCHMARK(BM_FrameSearchOff)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+BENCHMARK(BM_FrameSearchOn)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 }  // namespace
 
