@@ -1,10 +1,13 @@
 #include "ui/pages/GameView.h"
 
+#include <algorithm>
+
 #include "core/EventEnum.h"
 #include "core/EventManager.h"
 #include "core/ExtendTool.h"
 #include "diagnostics/Debuger.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -46,6 +49,28 @@ void GameView::Active() {
 void GameView::Hide() {
     UIPage::Hide();
     RemoveListener();
+}
+
+void GameView::Update(float deltaTime) {
+    UIPage::Update(deltaTime);
+    CentreLevelTitle();
+}
+
+// The title stands in the middle of the bar when the bar is wide enough (landscape); on a
+// portrait phone it moves right, clear of the hint button beside restart.
+void GameView::CentreLevelTitle() {
+    auto* top = dynamic_cast<engine::RectTransform*>(TopTran.get());
+    engine::RectTransform* title = LevelTex ? LevelTex->rectTransform() : nullptr;
+    if (top == nullptr || title == nullptr)
+        return;
+    const float width = top->rect().width;
+    if (width <= 0 || width == titleForWidth_)
+        return;
+    titleForWidth_ = width;
+    const float leftGroupEnd = 468;  // the hint button's right edge and a gap
+    const float halfTitle = title->sizeDelta().x / 2;
+    const float shift = std::clamp(leftGroupEnd + halfTitle - width / 2, 0.0f, 72.0f);
+    title->SetAnchoredPosition({shift, title->anchoredPosition().y});
 }
 
 void GameView::FindComponents() {

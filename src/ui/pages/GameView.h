@@ -33,6 +33,7 @@ class GameView : public UIPage {
     void Refresh() override;
     void Active() override;
     void Hide() override;
+    void Update(float deltaTime) override;
 
     // ---- event-bus handlers ------------------------------------------------------------
     void RefreshData();
@@ -82,4 +83,6 @@ class GameView : public UIPage {
     // Rewarded ad, else interstitial, else the "Ads not ready." tip.
     void OfferAd(const std::string& category, std::function<void()> reward);
     static void SetButtonActive(engine::Button* button, bool active);
+    void CentreLevelTitle();
+    float titleForWidth_ = 0;  // the bar width the title was placed for
 };
