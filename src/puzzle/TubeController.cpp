@@ -18,6 +18,7 @@
 #include "puzzle/EffectManager.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/PuzzleResources.h"
+#include "puzzle/SameColour.h"
 #include "puzzle/model/Board.h"
 #include "services/analytics/Analytics.h"
 #include "services/remoteconfig/ConfigManager.h"
@@ -41,8 +42,7 @@ std::string Text(int v) {
 }  // namespace
 
 bool TubeController::ColorEquals(const Color& a, const Color& b) {
-    const float dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b, da = a.a - b.a;
-    return dr * dr + dg * dg + db * db + da * da < 1e-10f;
+    return puzzle::SameColour(a, b);
 }
 
 // ---- set-up ---------------------------------------------------------------------------------
@@ -97,6 +97,15 @@ void TubeController::CreateTubeByConfig(const std::vector<int32_t>& data) {
         }
         chunk->SetSizeDelta({rectSizeData.x * 2, colorChunkHeight});
         chunk->SetPosition(base + Vector3{0, k * colorChunkHeight * scale, 0});
+        if (ContentRect) {
+            // The segment is wider than the glass and cut to it: its shape goes in the middle
+            // of the glass.
+            const auto corners = ContentRect->GetWorldCorners();
+            const float middle = (corners[0].x + corners[2].x) * 0.5f;
+            const float chunkScale = chunk->transform()->lossyScale().x;
+            if (chunkScale > 0)
+                chunk->SymbolX = (middle - chunk->transform()->position().x) / chunkScale;
+        }
         chunk->SetColor(color);
         chunk->SetActive(true);
         slots_.push_back(chunk);
@@ -497,6 +506,10 @@ void TubeController::ApplyTilt(float z) {
     SetContainerLevel(z);
     if (WaterStreamRectTran)
         WaterStreamRectTran->SetRotation(engine::Quaternion::identity());
+    // The liquid of a tilted tube is cut to the slanted glass; its colour symbols rest until
+    // the tube stands upright again.
+    for (ColorChunk* chunk : slots_)
+        chunk->SetSymbolResting(std::fabs(z) > 0.5f);
 }
 
 // Phase 1: move over the target while tilting to the first step's start angle.
