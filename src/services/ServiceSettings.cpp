@@ -95,7 +95,9 @@ ServiceSettingsRead ServiceSettings::Parse(const std::string& text) {
         return result;
     }
     ServiceSettings settings;
-    for (const auto& [name, value] : doc.items()) {
+    for (const auto& item : doc.items()) {
+        const std::string& name = item.key();
+        const nlohmann::json& value = item.value();
         const auto address = std::find_if(kAddresses.begin(), kAddresses.end(),
                                           [&](const AddressMember& m) { return name == m.name; });
         if (address != kAddresses.end()) {
