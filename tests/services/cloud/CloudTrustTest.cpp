@@ -38,7 +38,10 @@ class CloudTrustTest : public backend_test::BackendFixture {
         EXPECT_TRUE(hostile.Start());
         EXPECT_TRUE(elsewhere.Listening());
     }
-    ~CloudTrustTest() override { cloud::Configure({}); }
+    ~CloudTrustTest() override {
+        eng.reset();  // closes the kept-alive connections, so the server stops at once
+        cloud::Configure({});
+    }
 
     cloud::TaskResult Fetch(const std::string& source) {
         cloud::Configure({0, "", source});
