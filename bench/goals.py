@@ -74,6 +74,26 @@ def rows(results):
         yield (f"level look-up: {label}", f"{b['lookup_us']:.2f} us",
                f"100 levels {b['anchor_100_us']:.2f} us", f"{b['ratio']:.2f}x",
                f"< {b['goal_us']:g} us, flat", verdict(met))
+    # Hint search from positions of random play on every shipped level.
+    for b in runs(results, "bench_hint"):
+        if "p99_ms" not in b or b.get("error_occurred"):
+            continue
+        n = f"{b['positions']:.0f} positions"
+        yield ("hint search: p99", f"{b['p99_ms']:.2f} ms", f"median {b['median_ms']:.3f} ms", n,
+               f"<= {b['goal_p99_ms']:g} ms", verdict(b["p99_ms"] <= b["goal_p99_ms"]))
+        yield ("hint search: longest", f"{b['max_ms']:.2f} ms",
+               f"{b['expanded_max']:.0f} states expanded", n, f"<= {b['goal_max_ms']:g} ms",
+               verdict(b["max_ms"] <= b["goal_max_ms"]))
+        yield ("hint search: proven shortest", f"{100 * b['shortest_share']:.2f} %",
+               f"{b['expanded_mean']:.0f} states on average", n,
+               f">= {100 * b['goal_share']:g} %", verdict(b["shortest_share"] >= b["goal_share"]))
+    frame = {re.sub(r"^BM_|/iterations:\d+$", "", b["name"]): b for b in runs(results, "bench_hint")
+             if "main_thread_us" in b and not b.get("error_occurred")}
+    if "FrameSearchOn" in frame and "FrameSearchOff" in frame:
+        on, off = frame["FrameSearchOn"]["main_thread_us"], frame["FrameSearchOff"]["main_thread_us"]
+        yield ("frame, main thread, hint search on its worker", f"{on:.2f} us",
+               f"search off {off:.2f} us", f"{on - off:+.2f} us", "within 100 us",
+               verdict(on - off <= 100))
     # Records: ours beside Mono's BinaryFormatter (the storage bench prints the table).
     storage = results / "bench_storage.txt"
     if storage.exists():

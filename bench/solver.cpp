@@ -32,9 +32,10 @@ const Shipped& Levels() {
         for (const Problem& p : problems) {
             std::fprintf(stderr, "%s\n", p.toString().c_str());
         }
-        for (const StageData& stage : s.set.stages) {
-            for (const LevelData& level : stage.levels) {
-                if (level.malformed || !ShapeProblems(level, s.colours).empty()) {
+        for (size_t i = 0; i < s.set.stages.size(); ++i) {
+            for (size_t k = 0; k < s.set.stages[i].levels.size(); ++k) {
+                const LevelData& level = s.set.stages[i].levels[k];
+                if (s.set.Malformed(i, k) || !ShapeProblems(level, s.colours).empty()) {
                     continue;
                 }
                 s.boards.push_back(ToBoard(level, s.colours));

@@ -20,6 +20,8 @@ function(tintora_find_dependencies)
   endif()
   # Debian ships cpp-httplib compiled; the development server and the tests serve from it.
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
+  # Command lines (Debian's libcli11-dev, header-only).
+  find_package(CLI11 2.1 CONFIG REQUIRED GLOBAL)
   if(TINTORA_BENCH)
     find_package(benchmark REQUIRED GLOBAL)
   endif()

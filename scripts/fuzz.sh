@@ -4,6 +4,10 @@
 #   nrbf_reader_fuzz   the file store's record reader   fuzz/corpus/nrbf
 #   level_files_fuzz   the level map and stage files    fuzz/corpus/levels
 #   template_fuzz      templates, read and built         fuzz/corpus/templates
+#   remote_config_fuzz the remote-configuration reader   fuzz/corpus/remote_config
+#   backend_answer_fuzz the backend's answers            fuzz/corpus/backend
+#   cdn_config_fuzz    "cdn_config" and the address rule fuzz/corpus/cdn_config
+#   settings_fuzz      the settings file                 fuzz/corpus/settings
 # Exits non-zero when a fuzzer finds a crash, a leak, a time-out or an allocation over the limit
 # (the input is kept in the build folder and printed).
 #
@@ -25,7 +29,8 @@ done
 
 build="$root/build-fuzz"
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target nrbf_reader_fuzz level_files_fuzz template_fuzz -j "${JOBS:-4}" >/dev/null
+cmake --build "$build" --target nrbf_reader_fuzz level_files_fuzz template_fuzz remote_config_fuzz \
+    backend_answer_fuzz cdn_config_fuzz settings_fuzz -j "${JOBS:-4}" >/dev/null
 
 # target, corpus folder name
 fuzz_one() {
@@ -54,3 +59,7 @@ fuzz_one() {
 fuzz_one nrbf_reader_fuzz nrbf
 fuzz_one level_files_fuzz levels
 fuzz_one template_fuzz templates
+fuzz_one remote_config_fuzz remote_config
+fuzz_one backend_answer_fuzz backend
+fuzz_one cdn_config_fuzz cdn_config
+fuzz_one settings_fuzz settings

@@ -7,12 +7,12 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libsqlite3-dev libutfcpp-dev
-  libcpp-httplib-dev libimgui-dev libfontconfig-dev
+  libcpp-httplib-dev libcli11-dev libimgui-dev libfontconfig-dev
   fonts-dejavu-core fonts-droid-fallback fonts-nanum fonts-noto-cjk
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev clang-format python3
   mono-mcs mono-runtime libmono-corlib4.5-cil libmono-system-runtime-serialization4.0-cil
-  sox xvfb xauth
+  sox xvfb xauth wrk
 )
 
 missing=()

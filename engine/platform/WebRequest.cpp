@@ -10,6 +10,7 @@
 
 #include "engine/core/CaseInsensitive.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/CurlTransfer.h"
 #include "engine/platform/Debug.h"
 #include "engine/platform/WebRequestManager.h"
 
@@ -25,17 +26,6 @@ std::string Trim(std::string s) {
     while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
         ++i;
     return s.substr(i);
-}
-
-std::size_t OnHeader(char* data, std::size_t size, std::size_t n, void* user) {
-    auto* headers = static_cast<std::map<std::string, std::string>*>(user);
-    std::string line(data, size * n);
-    if (line.rfind("HTTP/", 0) == 0) {
-        headers->clear();  // a new response (after a redirect or 100-continue)
-    } else if (auto colon = line.find(':'); colon != std::string::npos) {
-        (*headers)[Lower(Trim(line.substr(0, colon)))] = Trim(line.substr(colon + 1));
-    }
-    return size * n;
 }
 
 // Texts as the engine's web layer phrases them.
@@ -130,12 +120,35 @@ std::string_view HttpReasonPhrase(long status) {
 std::size_t WebRequest::OnBody(char* data, std::size_t size, std::size_t n, void* self) {
     auto* r = static_cast<WebRequest*>(self);
     const std::size_t bytes = size * n;
-    if (r->maxBody_ > 0 && r->response_.size() + bytes > r->maxBody_) {
+    if (r->response_.size() + bytes > r->maxBody_) {
         r->bodyTooLarge_ = true;
         return 0;  // libcurl ends the transfer with a write error
     }
     r->response_.append(data, bytes);
     return bytes;
+}
+
+std::size_t WebRequest::OnHeader(char* data, std::size_t size, std::size_t n, void* self) {
+    auto* r = static_cast<WebRequest*>(self);
+    const std::size_t bytes = size * n;
+    std::string line(data, bytes);
+    if (line.rfind("HTTP/", 0) == 0) {
+        // A new response (after a 100-continue).
+        r->responseHeaders_.clear();
+        r->headerBytes_ = 0;
+    }
+    r->headerBytes_ += bytes;
+    if (r->headerBytes_ > curl_transfer::cfg_MaxHeaderBytes) {
+        r->headersTooLarge_ = true;
+        return 0;
+    }
+    if (auto colon = line.find(':'); colon != std::string::npos)
+        r->responseHeaders_[Lower(Trim(line.substr(0, colon)))] = Trim(line.substr(colon + 1));
+    return bytes;
+}
+
+void WebRequest::SetMaxBodyBytes(std::size_t bytes) {
+    maxBody_ = bytes == 0 ? cfg_DefaultMaxBodyBytes : bytes;
 }
 
 WebRequest::WebRequest(std::string url, std::string method)
@@ -195,6 +208,10 @@ WaitFor WebRequest::SendWebRequest() {
 }
 
 void WebRequest::Start(WebRequestManager& manager) {
+    if (std::string refused = curl_transfer::RefuseAddress(url_); !refused.empty()) {
+        Finish(Result::ConnectionError, std::move(refused));
+        return;
+    }
     CURL* c = curl_easy_init();
     if (!c) {
         Finish(Result::ConnectionError, "Cannot create the request");
@@ -203,22 +220,19 @@ void WebRequest::Start(WebRequestManager& manager) {
     easy_ = c;
     curl_easy_setopt(c, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(c, CURLOPT_PRIVATE, this);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 32L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_transfer::ApplyCommonOptions(c, maxBody_);
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &responseHeaders_);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
     if (!caFile_.empty())
         curl_easy_setopt(c, CURLOPT_CAINFO, caFile_.c_str());
-    if (timeout_ > 0)
+    currentUrl_ = url_;
+    if (timeout_ > 0) {
+        deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_);
         curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_) * 1000L);
+    }
     if (method_ == "GET") {
         curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
     } else if (method_ == "HEAD") {
@@ -238,6 +252,27 @@ void WebRequest::Start(WebRequestManager& manager) {
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, list);
     if (!manager.Add(*this))
         Finish(Result::ConnectionError, "Cannot start the request");
+}
+
+void WebRequest::PrepareRedirect(std::string url, bool toGet) {
+    CURL* c = static_cast<CURL*>(easy_);
+    currentUrl_ = std::move(url);
+    response_.clear();
+    responseHeaders_.clear();
+    headerBytes_ = 0;
+    responseCode_ = 0;
+    curl_easy_setopt(c, CURLOPT_URL, currentUrl_.c_str());
+    if (toGet && method_ != "GET" && method_ != "HEAD") {
+        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, static_cast<char*>(nullptr));
+        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    }
+    if (timeout_ > 0) {
+        // The whole request, redirects included, keeps to its time-out.
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline_ - std::chrono::steady_clock::now());
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS,
+                         std::max<long>(1L, static_cast<long>(left.count())));
+    }
 }
 
 void WebRequest::Abort() {
@@ -327,6 +362,7 @@ void WebRequestManager::Update() {
     int running = 0;
     curl_multi_perform(m, &running);
     int left = 0;
+    std::vector<WebRequest*> following;
     while (CURLMsg* msg = curl_multi_info_read(m, &left)) {
         if (msg->msg != CURLMSG_DONE)
             continue;
@@ -340,17 +376,32 @@ void WebRequestManager::Update() {
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         r->responseCode_ = status;
         Remove(*r);
-        if (code == CURLE_WRITE_ERROR && r->bodyTooLarge_) {
+        if ((code == CURLE_WRITE_ERROR && r->bodyTooLarge_) || code == CURLE_FILESIZE_EXCEEDED) {
             r->Finish(WebRequest::Result::DataProcessingError,
                       "Response body is larger than " + std::to_string(r->maxBody_) + " bytes");
+        } else if (code == CURLE_WRITE_ERROR && r->headersTooLarge_) {
+            r->Finish(WebRequest::Result::DataProcessingError,
+                      "Response headers are larger than " +
+                          std::to_string(curl_transfer::cfg_MaxHeaderBytes) + " bytes");
         } else if (code != CURLE_OK) {
             r->Finish(ResultKind(code), ErrorText(code));
+        } else if (curl_transfer::Hop hop = curl_transfer::NextHop(
+                       easy, r->url_, r->currentUrl_, r->method_ == "POST", r->redirects_);
+                   hop.kind == curl_transfer::Hop::Kind::Refused) {
+            r->Finish(WebRequest::Result::ConnectionError, std::move(hop.error));
+        } else if (hop.kind == curl_transfer::Hop::Kind::Follow) {
+            r->PrepareRedirect(std::move(hop.url), hop.toGet);
+            following.push_back(r);
         } else if (status >= 400) {
             r->Finish(WebRequest::Result::ProtocolError,
                       "HTTP/1.1 " + std::to_string(status) + " " + StatusText(status));
         } else {
             r->Finish(WebRequest::Result::Success, {});
         }
+    }
+    for (WebRequest* r : following) {
+        if (!Add(*r))
+            r->Finish(WebRequest::Result::ConnectionError, "Cannot start the request");
     }
 }
 

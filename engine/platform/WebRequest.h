@@ -7,10 +7,15 @@
 //   co_await req->SendWebRequest();
 //   if (req->result() == WebRequest::Result::Success) use(req->text());
 //
-// The body is kept in memory. HTTPS certificates and host names are verified. Redirects are
-// followed. Destroying a request that is still running aborts it.
+// The body is kept in memory, up to a cap (SetMaxBodyBytes) enforced while it arrives. The
+// address must pass the address rule (engine/platform/WebAddress.h): https, or http on a
+// loopback host. HTTPS certificates and host names are verified. Redirects are followed within
+// the first address's origin (scheme, host and port), at most five; a redirect elsewhere fails
+// the request without connecting there (engine/platform/CurlTransfer.h). Destroying a request
+// that is still running aborts it.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -48,9 +53,11 @@ class WebRequest : public AsyncOperation {
     // Seconds; 0 = no limit.
     void SetTimeout(int seconds) { timeout_ = seconds < 0 ? 0 : seconds; }
     int timeout() const { return timeout_; }
-    // The most body bytes to accept; a longer answer ends the request as a
-    // DataProcessingError. 0 = no limit (the default).
-    void SetMaxBodyBytes(std::size_t bytes) { maxBody_ = bytes; }
+    // The most body bytes to accept (after decompression); a longer answer ends the request
+    // as a DataProcessingError as soon as the cap is passed. 0 = cfg_DefaultMaxBodyBytes.
+    static constexpr std::size_t cfg_DefaultMaxBodyBytes = 16 * 1024 * 1024;
+    void SetMaxBodyBytes(std::size_t bytes);
+    std::size_t maxBodyBytes() const { return maxBody_; }
     // Trust the certificates in this PEM file instead of the system's (a development server
     // with its own certificate). Verification stays on.
     void SetCertificateAuthorityFile(std::string pemFile) { caFile_ = std::move(pemFile); }
@@ -77,12 +84,20 @@ class WebRequest : public AsyncOperation {
     // Creates the libcurl handle and hands it to `manager` (libcurl is set up by then).
     void Start(WebRequestManager& manager);
     static std::size_t OnBody(char* data, std::size_t size, std::size_t n, void* self);
+    static std::size_t OnHeader(char* data, std::size_t size, std::size_t n, void* self);
+    // Points the handle at the next address of a same-origin redirect.
+    void PrepareRedirect(std::string url, bool toGet);
 
     std::string url_, method_, body_;
     std::vector<std::pair<std::string, std::string>> headers_;
     int timeout_ = 0;
-    std::size_t maxBody_ = 0;
+    std::size_t maxBody_ = cfg_DefaultMaxBodyBytes;
     bool bodyTooLarge_ = false;
+    std::size_t headerBytes_ = 0;
+    bool headersTooLarge_ = false;
+    std::string currentUrl_;  // the address of the hop under way
+    int redirects_ = 0;
+    std::chrono::steady_clock::time_point deadline_;
     std::string caFile_;
     bool sent_ = false;
     bool done_ = false;

@@ -94,6 +94,7 @@ engine::Routine SignIn(std::string url, std::string body,
                        std::function<void(const SignInResult&)> continuation) {
     auto request = engine::WebRequest::Post(std::move(url), std::move(body), "application/json");
     request->SetTimeout(CloudAuth::cfg_TimeoutSeconds);
+    request->SetMaxBodyBytes(CloudAuth::cfg_MaxAnswerBytes);
     co_await request->SendWebRequest();
     SignInResult result;
     if (request->result() != engine::WebRequest::Result::Success) {

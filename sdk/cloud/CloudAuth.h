@@ -5,6 +5,7 @@
 // is still signed in at the next launch. Continuations run on the main thread. The token is
 // never written anywhere.
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,6 +34,8 @@ class CloudAuth {
     static void ReloadForTests();
 
     static constexpr int cfg_TimeoutSeconds = 10;
+    // The largest sign-in answer taken (bytes); a longer one fails while it arrives.
+    static constexpr std::size_t cfg_MaxAnswerBytes = 64 * 1024;
 };
 
 }  // namespace cloud

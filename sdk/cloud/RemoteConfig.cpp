@@ -181,6 +181,8 @@ engine::Routine FetchOverHttp(
     (void)config;
     auto request = engine::WebRequest::Get(std::move(url));
     request->SetTimeout(RemoteConfig::cfg_TimeoutSeconds);
+    // A longer document is cut off while it arrives, not read whole first.
+    request->SetMaxBodyBytes(RemoteConfig::cfg_MaxDocumentBytes);
     co_await request->SendWebRequest();
     if (request->result() != engine::WebRequest::Result::Success) {
         done(std::nullopt,

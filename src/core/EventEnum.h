@@ -57,6 +57,8 @@ class EventEnum {
     static constexpr const char* SetMusicVolume = "set_music_volume";
     // No payload: open pages re-apply their texts after a language change (the pages listen).
     static constexpr const char* ResetPagesLanguage = "reset_pages_language";
+    // Payload std::string: a tip to show on the screen (the pages' tip listens).
+    static constexpr const char* ShowTips = "show_tips";
     // No payload: a medium-impact vibration (the vibration controller listens).
     static constexpr const char* VibrateMediumImpact = "vibrate_medium_impact";
 };

@@ -141,19 +141,73 @@ void GameManager::EnterLevel(int level, const LevelData& data) {
     CurLevelData = data;
     hasLevel = true;
     PlayerGlobalData::Instance().LevelData = CurLevelData;
-    expectedTubes_ = static_cast<int>(CurLevelData.tubes.size());
+    BuildBoard();
 
     AutoLayoutPos(static_cast<int>(CurLevelData.tubes.size()));
     for (size_t i = 0; i < CurLevelData.tubes.size(); ++i) {
         TubeController* tube = TakeTube(i);
         if (tube == nullptr)
             continue;
+        // In the list before its set-up, so that a level that starts sorted is won as its
+        // last tube is counted.
+        Tubes.push_back(tube);
         tube->gameObject()->SetActive(true);
         tube->SetInfo(CurLevelData.tubes[i], this, static_cast<int32_t>(i));
         tube->SetPosition(positionList[i]);
-        Tubes.push_back(tube);
     }
     OpenTutorial();
+}
+
+void GameManager::BuildBoard() {
+    classColours_.clear();
+    std::vector<int> capacities;
+    std::vector<std::vector<uint8_t>> bottomUp;
+    for (const std::vector<int32_t>& data : CurLevelData.tubes) {
+        // As the tube reads it: slot k from the bottom is entry size - 1 - k, and it holds as
+        // many segments as the array has ids other than 0.
+        const auto segments = static_cast<size_t>(
+            std::count_if(data.begin(), data.end(), [](int32_t id) { return id != 0; }));
+        std::vector<uint8_t> tube;
+        for (size_t k = 0; k < segments; ++k) {
+            tube.push_back(ClassOf(ConfigManager::GetColor(data[data.size() - 1 - k])));
+        }
+        capacities.push_back(static_cast<int>(data.size()));
+        bottomUp.push_back(std::move(tube));
+    }
+    board_ = puzzle::Board(capacities, bottomUp);
+}
+
+void GameManager::AddBoardTube(int capacity) {
+    std::vector<int> capacities;
+    for (int t = 0; t < board_.tubeCount(); ++t) {
+        capacities.push_back(board_.capacity(t));
+    }
+    capacities.push_back(capacity);
+    std::vector<std::vector<uint8_t>> bottomUp = board_.tubes();
+    bottomUp.emplace_back();
+    board_ = puzzle::Board(capacities, bottomUp);
+}
+
+uint8_t GameManager::ClassOf(const engine::Color& color) {
+    if (const uint8_t known = ColourClass(color); known != 0) {
+        return known;
+    }
+    // Classes run 1..255; a level has far fewer colours than that, the palette's at most.
+    if (classColours_.size() >= 255) {
+        Debuger::LogError(LogTag, "more than 255 colours in one level: the rest share a class");
+        return 255;
+    }
+    classColours_.push_back(color);
+    return static_cast<uint8_t>(classColours_.size());
+}
+
+uint8_t GameManager::ColourClass(const engine::Color& color) const {
+    for (size_t k = 0; k < classColours_.size(); ++k) {
+        if (TubeController::ColorEquals(classColours_[k], color)) {
+            return static_cast<uint8_t>(k + 1);
+        }
+    }
+    return 0;
 }
 
 TubeController* GameManager::TakeTube(size_t index) {
@@ -261,6 +315,12 @@ void GameManager::TubeClicked(TubeController* tube) {
 }
 
 void GameManager::Record(const RecordData& data) {
+    const auto onBoard = [&](int32_t i) { return i >= 0 && i < board_.tubeCount(); };
+    if (!onBoard(data.InitTube) || !onBoard(data.TargetTube) ||
+        board_.pour(data.InitTube, data.TargetTube) != data.MatchCount) {
+        Debuger::LogError(LogTag, "a move record the board model does not make: {0} => {1}",
+                          data.InitTube, data.TargetTube);
+    }
     RecordList.push(data);
     Debuger::LogWarningFormat("{0} => {1} MatchCount:{2}", data.InitTube, data.TargetTube,
                               data.MatchCount);
@@ -296,8 +356,23 @@ void GameManager::ReduceFullTubeNum() {
     --FullTubes;
 }
 
+bool GameManager::ScreenShowsBoard() const {
+    if (static_cast<int>(Tubes.size()) != board_.tubeCount()) {
+        return false;
+    }
+    for (size_t i = 0; i < Tubes.size(); ++i) {
+        const TubeController* tube = Tubes[i];
+        if (tube->curColors != board_.count(static_cast<int>(i)) || tube->isAddColoring) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool GameManager::CheckIsFinish() {
-    if (EmptyTubes + FullTubes != expectedTubes_) {
+    // The board model decides the win; it is declared once the screen shows it, when the
+    // last segment has finished filling or the last tube has run empty.
+    if (!board_.isWon() || !ScreenShowsBoard()) {
         return false;
     }
     EndTimeSpan = TimeUtility::CurTimeToTimestampInMilliseconds();
@@ -379,6 +454,7 @@ void GameManager::BackToUpStep() {
     const auto valid = [&](int32_t i) { return i >= 0 && static_cast<size_t>(i) < Tubes.size(); };
     if (!valid(record.InitTube) || !valid(record.TargetTube))
         return;
+    board_.unpour(record.InitTube, record.TargetTube, record.MatchCount);
     Tubes[static_cast<size_t>(record.TargetTube)]->RemoveColor(record.MatchCount, record.Color);
     Tubes[static_cast<size_t>(record.InitTube)]->ReAddColor(record.MatchCount, record.Color);
 }
@@ -425,12 +501,12 @@ void GameManager::AddEmptyTube() {
     }
     TubeController* tube = TakeTube(count);
     if (tube != nullptr) {
-        ++expectedTubes_;
-        tube->gameObject()->SetActive(true);
-        tube->SetInfo(std::vector<int32_t>(CurLevelData.tubes.front().size(), 0), this,
-                      static_cast<int32_t>(count));
-        tube->SetPosition(positionList[count]);
+        const size_t capacity = CurLevelData.tubes.front().size();
+        AddBoardTube(static_cast<int>(capacity));
         Tubes.push_back(tube);
+        tube->gameObject()->SetActive(true);
+        tube->SetInfo(std::vector<int32_t>(capacity, 0), this, static_cast<int32_t>(count));
+        tube->SetPosition(positionList[count]);
     }
     ++addEmptyTubeNum;
     EventManager::Trigger(EventEnum::CanAddTube, addEmptyTubeNum < ConfigManager::MaxAddTubeCount);

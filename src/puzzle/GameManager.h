@@ -1,7 +1,8 @@
 #pragma once
 // The level controller: builds the tubes of the current level and lays them out, turns taps
 // into lifting and pouring, keeps the move records for undo with an undo budget, restarts
-// the level, adds the one extra empty tube, counts empty and full tubes and detects the win,
+// the level, adds the one extra empty tube, counts empty and full tubes, keeps the level's
+// board model (puzzle::Board, which the tubes ask for the pour rule) and detects the win on it,
 // advances to the next level, times a level for analytics, replays a level's stored solution
 // for testers, shows the tutorial hints of levels 1 and 2 and draws a debug overlay.
 //
@@ -22,6 +23,7 @@
 #include "engine/tween/Ease.h"
 #include "levels/LevelData.h"
 #include "puzzle/RecordData.h"
+#include "puzzle/model/Board.h"
 
 namespace engine {
 class GameObject;
@@ -91,7 +93,15 @@ class GameManager : public engine::Behaviour {
 
     // ---- called by the tubes ------------------------------------------------------------
     void TubeClicked(TubeController* tube);
+    // Keeps an accepted pour for undo and makes it on the board model.
     void Record(const RecordData& data);
+    // The level's tubes as the pour rule sees them: what each holds once every pour already
+    // accepted has finished (the tubes' `priColors`). Tubes ask it which pours are legal and
+    // how much they move; the win is read from it.
+    const puzzle::Board& BoardModel() const { return board_; }
+    // The board model's colour class of a tube colour: colours equal by `ColorEquals` share a
+    // class. 0 for a colour no tube of the level has shown.
+    uint8_t ColourClass(const engine::Color& color) const;
     void AddEmptyTubeNum();
     void ReduceEmptyTubeNum();
     void AddFullTubeNum();
@@ -155,12 +165,21 @@ class GameManager : public engine::Behaviour {
     void ShowHint(const std::string& textId);
     void HideHint();
     void RemoveHook();
+    // The board model of the level's tubes, from their level data as the tubes read it.
+    void BuildBoard();
+    // Adds an empty tube of `capacity` slots to the board model.
+    void AddBoardTube(int capacity);
+    uint8_t ClassOf(const engine::Color& color);
+    // Every tube shows what the board model holds: no pour is on its way and no segment is
+    // still filling.
+    bool ScreenShowsBoard() const;
 
+    puzzle::Board board_;
+    std::vector<engine::Color> classColours_;  // class k + 1 is the colour at k
     int currentLevel_ = 0;
     bool won_ = false;
     int winCount_ = 0;
-    int hookId_ = 0;         // which tutorial hook OnSelectTube holds (0 none, 1, 2)
-    int expectedTubes_ = 0;  // tubes of the level, the extra tube included once it is set up
+    int hookId_ = 0;  // which tutorial hook OnSelectTube holds (0 none, 1, 2)
     std::string hintTextId_;
     std::array<int, 2> screen_{0, 0};  // the screen size the layout was made for
 };

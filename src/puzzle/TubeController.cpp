@@ -24,6 +24,8 @@
 #include "puzzle/EffectManager.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/PuzzleResources.h"
+#include "puzzle/SameColour.h"
+#include "puzzle/model/Board.h"
 #include "services/analytics/Analytics.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "storage/PlayerGlobalData.h"
@@ -46,8 +48,7 @@ std::string Text(int v) {
 }  // namespace
 
 bool TubeController::ColorEquals(const Color& a, const Color& b) {
-    const float dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b, da = a.a - b.a;
-    return dr * dr + dg * dg + db * db + da * da < 1e-10f;
+    return puzzle::SameColour(a, b);
 }
 
 // ---- set-up ---------------------------------------------------------------------------------
@@ -102,6 +103,15 @@ void TubeController::CreateTubeByConfig(const std::vector<int32_t>& data) {
         }
         chunk->SetSizeDelta({rectSizeData.x * 2, colorChunkHeight});
         chunk->SetPosition(base + Vector3{0, k * colorChunkHeight * scale, 0});
+        if (ContentRect) {
+            // The segment is wider than the glass and cut to it: its shape goes in the middle
+            // of the glass.
+            const auto corners = ContentRect->GetWorldCorners();
+            const float middle = (corners[0].x + corners[2].x) * 0.5f;
+            const float chunkScale = chunk->transform()->lossyScale().x;
+            if (chunkScale > 0)
+                chunk->SymbolX = (middle - chunk->transform()->position().x) / chunkScale;
+        }
         chunk->SetColor(color);
         chunk->SetActive(true);
         slots_.push_back(chunk);
@@ -174,26 +184,28 @@ Color TubeController::TopColor() const {
     return colors[static_cast<size_t>(curColors - 1)];
 }
 
+const puzzle::Board* TubeController::BoardModel() const {
+    if (manager == nullptr || index < 0 || index >= manager->BoardModel().tubeCount())
+        return nullptr;
+    return &manager->BoardModel();
+}
+
 bool TubeController::IsCanPour(TubeController* tube) {
     if (tube == nullptr)
         return false;
-    if (curColors <= 0 || tube->RemainedChunkNum() <= 0) {
+    // The board model answers: it holds what every tube will hold once the pours already on
+    // their way have finished.
+    const puzzle::Board* board = BoardModel();
+    const int fit = board != nullptr && tube->BoardModel() != nullptr
+                        ? board->fitAmount(index, tube->index)
+                        : 0;
+    if (fit <= 0) {
         SetSelected(false);
         Shake();
         return false;
     }
     targetTube = tube;
-
-    MatchCount = 1;
-    for (int32_t i = curColors - 1; i > 0; --i) {
-        if (!ColorEquals(colors[static_cast<size_t>(i)], colors[static_cast<size_t>(i - 1)])) {
-            break;
-        }
-        ++MatchCount;
-    }
-    if (tube->ChunkNum - tube->priColors < MatchCount) {
-        MatchCount = tube->ChunkNum - tube->priColors;
-    }
+    MatchCount = fit;
 
     ZorviFramework::Analytics::SetCrashlyticsCustomKey("curColors", Text(curColors));
     ZorviFramework::Analytics::SetCrashlyticsCustomKey("colorsNum",
@@ -225,18 +237,10 @@ bool TubeController::CheckCapacity(int32_t colorCount, const Color& color) {
     ZorviFramework::Analytics::SetCrashlyticsCustomKey("targetColorsNum",
                                                        Text(static_cast<int>(colors.size())));
     ZorviFramework::Analytics::SetCrashlyticsCustomKey("targetPriColors", Text(priColors));
-    if (priColors <= 0)
-        return true;
-    if (curColors <= 0) {
-        // A pour into this empty tube is already on its way: what comes next must match it.
-        if (incomingColor_) {
-            return ChunkNum - priColors >= colorCount && ColorEquals(*incomingColor_, color);
-        }
-        return true;
-    }
-    if (ChunkNum - priColors < colorCount)
-        return false;
-    return ColorEquals(colors[static_cast<size_t>(curColors - 1)], color);
+    // A pour already on its way into this tube is part of the board model, so what comes
+    // next must match the colour on its way even before its first segment has arrived.
+    const puzzle::Board* board = BoardModel();
+    return board != nullptr && board->accepts(index, manager->ColourClass(color), colorCount);
 }
 
 void TubeController::PourColor() {
@@ -269,6 +273,7 @@ void TubeController::PourColor() {
     }
     pourToRight_ = toRight;
     CurRotate = toRight ? ToRight : ToLeft;
+    pouredSegments_ = 0;
     RotateTube();
 }
 
@@ -507,6 +512,10 @@ void TubeController::ApplyTilt(float z) {
     SetContainerLevel(z);
     if (WaterStreamRectTran)
         WaterStreamRectTran->SetRotation(engine::Quaternion::identity());
+    // The liquid of a tilted tube is cut to the slanted glass; its colour symbols rest until
+    // the tube stands upright again.
+    for (ColorChunk* chunk : slots_)
+        chunk->SetSymbolResting(std::fabs(z) > 0.5f);
 }
 
 // Phase 1: move over the target while tilting to the first step's start angle.
@@ -711,10 +720,9 @@ void TubeController::Update() {
                 top->UpdateHeight(colorChunkHeight);
                 top->SetWaterAnimation(false);
             }
-            if (curColors >= 2 &&
-                ColorEquals(colors[static_cast<size_t>(curColors - 2)],
-                            colors[static_cast<size_t>(curColors - 1)]) &&
-                target && target->RealRemainedChunkNum() > 0) {
+            // The pour moves the segments the board model counted when it was accepted.
+            if (++pouredSegments_ < MatchCount && curColors >= 2 && target &&
+                target->RealRemainedChunkNum() > 0) {
                 isAddColor = true;
                 rotateLerp = 0;
                 RemoveColor();

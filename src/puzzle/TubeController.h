@@ -1,12 +1,13 @@
 #pragma once
-// One tube of a level: its contents (a stack of liquid segments, one colour each), the rule
-// that decides whether it may pour into another tube, and its on-screen object (lifting,
-// the pour animation that moves it over the target, tilts it step by step while segments
-// drain, and brings it back).
+// One tube of a level: its contents on screen (a stack of liquid segments, one colour each)
+// and its on-screen object (lifting, the pour animation that moves it over the target, tilts
+// it step by step while segments drain, and brings it back). Whether it may pour into another
+// tube, and how much moves, it asks the level controller's board model (puzzle::Board).
 //
 // The contents live in `colors` (index 0 = bottom). `curColors` is what the tube holds on
 // screen; `priColors` what it will hold once every pour already started into or out of it
-// has finished. The two differ only while a pour animates.
+// has finished, which is what the board model holds for it. The two differ only while a pour
+// animates.
 
 #include <cstdint>
 #include <optional>
@@ -19,6 +20,10 @@
 #include "engine/ui/EventInterfaces.h"
 #include "puzzle/RecordData.h"
 #include "services/remoteconfig/WaveSetting.h"
+
+namespace puzzle {
+class Board;
+}  // namespace puzzle
 
 namespace engine {
 class FieldReader;
@@ -98,7 +103,7 @@ class TubeController : public engine::Behaviour, public engine::IPointerClickHan
     void Reset();
     void InitConfig();
 
-    // ---- pour rule ----------------------------------------------------------------------
+    // ---- pour rule (asked of the board model) -------------------------------------------
     bool IsCanPour(TubeController* tube);
     bool CheckCapacity(int32_t colorCount, const engine::Color& color);
     void PourColor();
@@ -181,6 +186,8 @@ class TubeController : public engine::Behaviour, public engine::IPointerClickHan
     ColorChunk* TopChunk() const;
     float Scale() const;
     void FinishFillAtOnce();
+    // The level controller's board model when this tube is one of its tubes.
+    const puzzle::Board* BoardModel() const;
 
     std::vector<ColorChunk*> chunkPool_;  // every segment view made for this tube
     std::vector<ColorChunk*> slots_;      // the shown views of the current level
@@ -190,6 +197,7 @@ class TubeController : public engine::Behaviour, public engine::IPointerClickHan
     bool pourToRight_ = false;
     bool pourSoundPlaying_ = false;
     int incomingPours_ = 0;        // pours into this tube whose source is still tilting
+    int pouredSegments_ = 0;       // segments of the running pour out of this tube so far
     bool lifting_ = false;         // the running move is a lift
     bool lowerAfterLift_ = false;  // lowering was asked for while the lift ran
     Place place_ = Place::Home;

@@ -2,40 +2,19 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/CaseInsensitive.h"
 #include "engine/core/JsonText.h"
+#include "sdk/net/ServiceAddress.h"
 #include "services/remoteconfig/RemoteConfigSettings.h"
 
 namespace {
 
 using engine::Lower;
 
-// "127.x.y.z" with four decimal parts of 0..255.
-bool IsLoopbackIpv4(const std::string& host) {
-    std::array<int, 4> parts{};
-    const char* p = host.data();
-    const char* end = host.data() + host.size();
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const auto [next, ec] = std::from_chars(p, end, parts[i]);
-        if (ec != std::errc() || next == p || next - p > 3 || parts[i] > 255) {
-            return false;
-        }
-        p = next;
-        if (i < 3) {
-            if (p == end || *p != '.') {
-                return false;
-            }
-            ++p;
-        }
-    }
-    return p == end && parts[0] == 127;
-}
-
-// The host of an address (lower case, brackets of an IPv6 host kept), or "" when it has none.
+// The host of an address, for a warning that must not show the rest of it.
 std::string HostOf(const std::string& url, size_t schemeEnd) {
     const size_t start = schemeEnd + 3;
     const size_t end = std::min(url.find_first_of("/?#", start), url.size());
@@ -74,19 +53,7 @@ ServiceSettings::ServiceSettings()
       cdnFallback(RemoteConfigSettings::CdnFallback) {}
 
 bool ServiceSettings::IsAllowedAddress(const std::string& url) {
-    const size_t schemeEnd = url.find("://");
-    if (schemeEnd == std::string::npos) {
-        return false;
-    }
-    const std::string scheme = Lower(url.substr(0, schemeEnd));
-    const std::string host = HostOf(url, schemeEnd);
-    if (host.empty()) {
-        return false;
-    }
-    if (scheme == "https") {
-        return true;
-    }
-    return scheme == "http" && (host == "localhost" || host == "[::1]" || IsLoopbackIpv4(host));
+    return net::IsAllowedServiceUrl(url);
 }
 
 ServiceSettingsRead ServiceSettings::Read(const std::string& path) {
@@ -124,7 +91,9 @@ ServiceSettingsRead ServiceSettings::Parse(const std::string& text) {
         return result;
     }
     ServiceSettings settings;
-    for (const auto& [name, value] : doc.items()) {
+    for (const auto& item : doc.items()) {
+        const std::string& name = item.key();
+        const nlohmann::json& value = item.value();
         const auto address = std::find_if(kAddresses.begin(), kAddresses.end(),
                                           [&](const AddressMember& m) { return name == m.name; });
         if (address != kAddresses.end()) {

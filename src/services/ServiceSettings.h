@@ -7,7 +7,8 @@
 //   backend_url, remote_config_url, cloud_url, storage_prefix, cdn_main, cdn_fallback,
 //   cloud {dependency_status}, ads {...}
 // An address must be https://, or http:// on a loopback host (127.0.0.0/8, [::1],
-// localhost); any other address is refused with a warning and the build setting is used.
+// localhost), without a user-info part (sdk/net/ServiceAddress.h); any other address is
+// refused with a warning and the build setting is used.
 
 #include <nlohmann/json.hpp>
 

@@ -6,6 +6,7 @@
 #include "core/EventEnum.h"
 #include "core/EventManager.h"
 #include "diagnostics/Debuger.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "sdk/localization/LocalizationManager.h"
 #include "storage/StorageTool.h"
 
@@ -202,6 +203,16 @@ void PlayerGlobalData::SetMusic(bool value) {
     Setting().Music = value;
     services_.setMusicVolume(value ? MusicOnVolume : 0.0f);
     SaveSetting();
+}
+
+bool PlayerGlobalData::ColourSymbols() const {
+    return engine::PlayerPrefs::GetInt(ColourSymbolsKey, 0) != 0;
+}
+
+void PlayerGlobalData::SetColourSymbols(bool value) {
+    engine::PlayerPrefs::SetInt(ColourSymbolsKey, value ? 1 : 0);
+    engine::PlayerPrefs::Save();
+    ++colourSymbolsVersion_;
 }
 
 bool PlayerGlobalData::Vibration() {

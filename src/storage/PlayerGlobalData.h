@@ -83,6 +83,15 @@ class PlayerGlobalData {
     // A medium haptic impact when vibration is on.
     void OpenVirbation();
 
+    // ---- preference store -----------------------------------------------------------------
+    // A small shape on every liquid segment, one per palette colour (the preference
+    // "ColourSymbols"; the records keep their format). The version counts the changes, so that
+    // what draws the shapes can see a change without asking every frame.
+    static constexpr const char* ColourSymbolsKey = "ColourSymbols";
+    bool ColourSymbols() const;
+    void SetColourSymbols(bool value);
+    int ColourSymbolsVersion() const { return colourSymbolsVersion_; }
+
     // ---- not saved ----------------------------------------------------------------------
     // The level being played (set by the level controller at every level entry).
     ::LevelData LevelData;
@@ -90,6 +99,7 @@ class PlayerGlobalData {
     AudioType pourWater = AudioType::PourWater1;
 
   private:
+    int colourSymbolsVersion_ = 0;
     void InitSetting();
     void SaveUserData();
     void SaveSetting();

@@ -11,6 +11,7 @@
 #include "levelstore/CDNLoader.h"
 #include "levelstore/WaterAssetLoader.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace {
 
@@ -169,6 +170,35 @@ TEST_F(CdnLoaderTest, ARetryCountAboveThreeStillGivesThreeAttemptsPerHost) {
     Frames(3);
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(m_server.RequestPaths().size(), 6u);
+}
+
+TEST_F(CdnLoaderTest, CdnHostsOutsideTheAddressRuleAreNeverReached) {
+    // A remote cdn_config whose hosts are plain http off loopback as the address rule reads
+    // them; libcurl would read both as 127.0.0.2, where a listener counts connections.
+    testsupport::Witness elsewhere;
+    ASSERT_TRUE(elsewhere.Listening());
+    const std::string port = std::to_string(elsewhere.Port());
+    CdnConfig::ResetForTests();
+    CdnConfig::Init(nlohmann::json{
+        {"replace", {m_server.StoragePrefix()}},
+        {"main", "http://2130706434:" + port + "/cdn-main/"},
+        {"fallback", "http://0x7f000002:" + port + "/cdn-fallback/"},
+        {"timeout", 1}}.dump());
+    CDNLoader* loader = CDNLoader::Create();
+    LogCapture log;
+    Outcome out;
+    loader->LoadText(
+        m_server.StorageUrl(kName), [&](const std::string& t) { out.texts.push_back(t); },
+        [&](const std::string& e) { out.failures.push_back(e); });
+    ASSERT_TRUE(RunUntil([&] { return !out.failures.empty() || !out.texts.empty(); }, 30));
+    EXPECT_TRUE(out.texts.empty());
+    EXPECT_EQ(out.failures.size(), 1u);
+    EXPECT_EQ(log.Count(engine::LogType::Warning,
+                        "is not https, nor http on a loopback host, or has a user part"),
+              6u)
+        << "each of the six attempts is refused with its line";
+    EXPECT_EQ(log.Count("t0k3n"), 0u);
+    EXPECT_EQ(elsewhere.Connections(), 0);
 }
 
 TEST_F(CdnLoaderTest, BytesAndPicturesReachTheirOwnCallbacks) {

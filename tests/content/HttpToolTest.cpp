@@ -20,6 +20,7 @@
 #include "diagnostics/Debuger.h"
 #include "engine/core/GameObject.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/UnusedPort.h"
 
 using Tools::HttpTool;
@@ -135,7 +136,7 @@ TEST_F(HttpToolTest, WorkerFailuresReachOnFailOnceOnTheMainThread) {
     const Case cases[] = {
         {"a closed port", "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/", "connect"},
         {"an error status", Echo("?status=503"), "(503)"},
-        {"a scheme that is not HTTP", "file:///etc/passwd", "Unsupported protocol"},
+        {"a scheme that is not HTTP", "file:///etc/passwd", "is not https, nor http"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,6 +219,66 @@ TEST_F(HttpToolTest, EngineRequestsHandOverTheRequestOrTheErrorText) {
     EXPECT_EQ(posted["{}"]["headers"]["X-Game"], "t");
     EXPECT_NE(failed.find("404"), std::string::npos) << failed;
     EXPECT_EQ(passed, 42);
+}
+
+// A hostile server of the test's own: redirects to a listener on 127.0.0.2 are refused by the
+// workers too (never connected to), same-origin ones are followed, and an endless answer stops
+// at the tool's cap.
+TEST_F(HttpToolTest, WorkersKeepToTheOriginAndTheAnswerCap) {
+    testsupport::LoopbackServer hostile;
+    testsupport::Witness elsewhere;
+    ASSERT_TRUE(elsewhere.Listening());
+    std::atomic<std::size_t> sent{0};
+    hostile.Http().Get("/away", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = 302;
+        res.set_header("Location", elsewhere.Url("/stolen?token=SECRET-Q"));
+    });
+    hostile.Http().Post("/away", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = 307;
+        res.set_header("Location", elsewhere.Url("/stolen"));
+    });
+    hostile.Http().Get("/near", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 301;
+        res.set_header("Location", "/hello");
+    });
+    hostile.Http().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("hello", "text/plain");
+    });
+    hostile.Http().Get("/endless", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [&](size_t, httplib::DataSink& sink) {
+            static const std::string block(64 * 1024, 'x');
+            if (sent.load() > (std::size_t{1} << 30) || !sink.write(block.data(), block.size()))
+                return false;
+            sent += block.size();
+            return true;
+        });
+    });
+    ASSERT_TRUE(hostile.Start());
+
+    LogCapture log;
+    Heard away, posted, near, endless;
+    m_tool->Get(hostile.Url("/away"), Success(away), Failure(away));
+    m_tool->Post(hostile.Url("/away"), "{\"secret\":\"S\"}", Success(posted), Failure(posted),
+                 {{"X-ACCESS-TOKEN", "T"}});
+    m_tool->Get(hostile.Url("/near"), Success(near), Failure(near));
+    m_tool->Get(hostile.Url("/endless"), Success(endless), Failure(endless));
+    ASSERT_TRUE(RunUntil(
+        [&] { return away.Count() + posted.Count() + near.Count() + endless.Count() == 4; }));
+    for (const Heard* refused : {&away, &posted}) {
+        ASSERT_EQ(refused->failures.size(), 1u);
+        EXPECT_NE(refused->failures[0].find("to another origin"), std::string::npos)
+            << refused->failures[0];
+    }
+    EXPECT_EQ(log.Count("Web request refused: a redirect from " + hostile.Url("/away") +
+                        " to another origin: " + elsewhere.Url("/stolen")),
+              2u);
+    EXPECT_EQ(log.All().find("SECRET-Q"), std::string::npos);
+    EXPECT_EQ(elsewhere.Connections(), 0);
+    ASSERT_EQ(near.successes.size(), 1u);
+    EXPECT_EQ(near.successes[0], "hello");
+    ASSERT_EQ(endless.failures.size(), 1u);
+    EXPECT_NE(endless.failures[0].find("larger than"), std::string::npos) << endless.failures[0];
+    EXPECT_LT(sent.load(), HttpTool::cfg_MaxAnswerBytes + (std::size_t{64} << 20));
 }
 
 // An HTTPS server on loopback (the openssl tool) whose certificate nobody trusts.

@@ -323,7 +323,8 @@ TEST(EventEnum, NamesOnTheBusAreDistinct) {
                                                  EventEnum::SetEffectVolume,
                                                  EventEnum::SetMusicVolume,
                                                  EventEnum::ResetPagesLanguage,
-                                                 EventEnum::VibrateMediumImpact};
+                                                 EventEnum::VibrateMediumImpact,
+                                                 EventEnum::ShowTips};
     for (std::size_t i = 0; i < names.size(); ++i) {
         for (std::size_t j = i + 1; j < names.size(); ++j) {
             EXPECT_NE(names[i], names[j]);

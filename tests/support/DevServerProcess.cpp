@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <regex>
 #include <thread>
@@ -19,8 +20,10 @@ constexpr auto kStartLimit = std::chrono::seconds(10);
 constexpr auto kStopLimit = std::chrono::seconds(10);
 
 // Reads one line from fd within the time limit.
-bool ReadLine(int fd, std::string& line) {
-    const auto end = std::chrono::steady_clock::now() + kStartLimit;
+bool ReadLine(int fd, std::string& line,
+              std::chrono::milliseconds limit =
+                  std::chrono::duration_cast<std::chrono::milliseconds>(kStartLimit)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
     line.clear();
     while (std::chrono::steady_clock::now() < end) {
         pollfd p{fd, POLLIN, 0};
@@ -43,6 +46,10 @@ bool ReadLine(int fd, std::string& line) {
 }  // namespace
 
 std::string DevServerProcess::DefaultExecutable() {
+    if (const char* other = std::getenv("TINTORA_DEVSERVER_UNDER_TEST");
+        other != nullptr && *other != '\0') {
+        return other;
+    }
 #ifdef TINTORA_DEVSERVER_EXECUTABLE
     return TINTORA_DEVSERVER_EXECUTABLE;
 #else
@@ -90,7 +97,11 @@ DevServerProcess::DevServerProcess(Options options) {
     pid_ = pid;
     std::string line;
     const bool got = ReadLine(out[0], line);
-    ::close(out[0]);  // the server's later output (none on stdout) is not needed
+    if (options.keepOutput) {
+        output_ = out[0];
+    } else {
+        ::close(out[0]);  // the server's later output (its access lines) is not needed
+    }
     static const std::regex kListening(R"(listening on (http://127\.0\.0\.1:(\d+)/))");
     std::smatch m;
     if (!got || !std::regex_match(line, m, kListening)) {
@@ -104,6 +115,13 @@ DevServerProcess::DevServerProcess(Options options) {
 
 DevServerProcess::~DevServerProcess() {
     Stop();
+    if (output_ >= 0) {
+        ::close(output_);
+    }
+}
+
+bool DevServerProcess::NextLine(std::string& line, int limitMs) {
+    return output_ >= 0 && ReadLine(output_, line, std::chrono::milliseconds(limitMs));
 }
 
 int DevServerProcess::Stop() {

@@ -23,6 +23,9 @@ class DevServerProcess {
         std::string settingsOut;  // --settings-out
         std::vector<std::string> extra;
         std::string executable = DefaultExecutable();
+        // Keep the server's standard output (its access lines) for NextLine(); a test that
+        // keeps it reads it, or the server stalls once the pipe is full.
+        bool keepOutput = false;
     };
 
     DevServerProcess() : DevServerProcess(Options{}) {}
@@ -43,11 +46,17 @@ class DevServerProcess {
     // exit by itself.
     int Stop();
 
-    // The built server (set by the build for the test programs).
+    // The next line of standard output after the address line (keepOutput), waiting at most
+    // `limitMs`; false when none came.
+    bool NextLine(std::string& line, int limitMs = 5000);
+
+    // The built server (set by the build for the test programs), or the one named by
+    // TINTORA_DEVSERVER_UNDER_TEST (to run the tests against another build of it).
     static std::string DefaultExecutable();
 
   private:
     pid_t pid_ = -1;
+    int output_ = -1;
     int port_ = 0;
     std::string baseUrl_;
     std::string error_;

@@ -79,7 +79,7 @@ TEST(TutorialLevels, LevelOneIsWonByPouringTubeZeroIntoTubeOne) {
     EXPECT_FALSE(board.isWon());
     EXPECT_GT(board.pour(0, 1), 0);
     EXPECT_TRUE(board.isWon());
-    EXPECT_EQ(level.steps, (std::vector<Move>{{0, 1}}));
+    EXPECT_EQ(StepsOf(level), (std::vector<Move>{{0, 1}}));
 }
 
 TEST(TutorialLevels, LevelTwoTeachesTheEmptyTubeAndTheSameColour) {
@@ -156,15 +156,15 @@ TEST(BuildLevelSet, StagesOfFixedSizeWithStageAndPuzzleIds) {
     BuildLevelSet(levels, 100, "1766448000000", map, stages);
     ASSERT_EQ(map.stages.size(), 3u);
     ASSERT_EQ(stages.size(), 3u);
-    EXPECT_EQ(map.updateAt, "1766448000000");
-    EXPECT_EQ(map.stages[2].stageId, "stage_003");
+    EXPECT_EQ(map.update_at, "1766448000000");
+    EXPECT_EQ(map.stages[2].stage_id, "stage_003");
     EXPECT_EQ(map.stages[2].url, "data/stages/stage_003");
-    EXPECT_EQ(map.stages[1].levelCount, 100);
-    EXPECT_EQ(map.stages[2].levelCount, 50);
-    EXPECT_EQ(stages[2].stageId, "stage_003");
-    EXPECT_EQ(stages[0].levels[0].puzzleId, "s01-001");
-    EXPECT_EQ(stages[1].levels[99].puzzleId, "s02-100");
-    EXPECT_EQ(stages[2].levels[49].puzzleId, "s03-050");
+    EXPECT_EQ(map.stages[1].level_count, 100);
+    EXPECT_EQ(map.stages[2].level_count, 50);
+    EXPECT_EQ(stages[2].stage_id, "stage_003");
+    EXPECT_EQ(stages[0].levels[0].puzzle_id, "s01-001");
+    EXPECT_EQ(stages[1].levels[99].puzzle_id, "s02-100");
+    EXPECT_EQ(stages[2].levels[49].puzzle_id, "s03-050");
 }
 
 }  // namespace

@@ -16,20 +16,21 @@ std::vector<Rgba> ThreeColours() {
 
 TEST(ParseStage, ReadsMembersInAnyCaseAndIgnoresUnknownOnes) {
     std::vector<Problem> problems;
+    std::vector<bool> malformed;
     const auto stage = ParseStage(
         R"({"Stage_ID":"stage_009","extra":1,"LEVELS":[
             {"Puzzle_Id":"s09-001","tubes":[[0,0,3,3,5],[0,0,0,0,0]],"Steps":[[0,1,7]],"x":{}}]})",
-        "stage_009.json", 801, problems);
+        "stage_009.json", 801, problems, &malformed);
     ASSERT_TRUE(stage.has_value());
     EXPECT_TRUE(problems.empty());
-    EXPECT_EQ(stage->stageId, "stage_009");
+    EXPECT_EQ(stage->stage_id, "stage_009");
     ASSERT_EQ(stage->levels.size(), 1u);
     const LevelData& level = stage->levels[0];
-    EXPECT_EQ(level.puzzleId, "s09-001");
+    EXPECT_EQ(level.puzzle_id, "s09-001");
     EXPECT_EQ(level.tubes, (std::vector<std::vector<int>>{{0, 0, 3, 3, 5}, {0, 0, 0, 0, 0}}));
     ASSERT_EQ(level.steps.size(), 1u);
-    EXPECT_EQ(level.steps[0], (Move{0, 1})) << "a step is read by its first two entries";
-    EXPECT_FALSE(level.malformed);
+    EXPECT_EQ(StepsOf(level)[0], (Move{0, 1})) << "a step is read by its first two entries";
+    EXPECT_EQ(malformed, std::vector<bool>{false});
 }
 
 TEST(ParseStage, MissingMembersLeaveEmptyFields) {
@@ -37,7 +38,7 @@ TEST(ParseStage, MissingMembersLeaveEmptyFields) {
     const auto stage = ParseStage(R"({"levels":[{}]})", "s.json", 1, problems);
     ASSERT_TRUE(stage.has_value());
     EXPECT_TRUE(problems.empty());
-    EXPECT_TRUE(stage->stageId.empty());
+    EXPECT_TRUE(stage->stage_id.empty());
     ASSERT_EQ(stage->levels.size(), 1u);
     EXPECT_TRUE(stage->levels[0].tubes.empty());
     EXPECT_TRUE(stage->levels[0].steps.empty());
@@ -84,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "step 1 is not a pair of tube indices"},
         BadStage{"StepNotNumbers", R"({"levels":[{"steps":[[0,1],["a",1]]}]})", 101,
                  "step 2 is not a pair"},
+        BadStage{"StepTheGameCannotRead", R"({"levels":[{"tubes":[[1]],"steps":[[0,1,"x"]]}]})",
+                 101, "the game cannot read the level: steps[0][2]: expected an integer"},
         BadStage{"PuzzleIdIsNumber", R"({"levels":[{"puzzle_id":5}]})", 101,
                  "\"puzzle_id\" is not text"},
         BadStage{"DeeplyNestedColour",
@@ -95,20 +98,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParseStage, AMalformedLevelIsMarkedAndTheOthersStillRead) {
     std::vector<Problem> problems;
+    std::vector<bool> malformed;
     const auto stage = ParseStage(
         R"({"levels":[{"puzzle_id":"a","tubes":[[null]]},{"puzzle_id":"b","tubes":[[0,1]]}]})", "f",
-        1, problems);
+        1, problems, &malformed);
     ASSERT_TRUE(stage.has_value());
     ASSERT_EQ(stage->levels.size(), 2u);
-    EXPECT_TRUE(stage->levels[0].malformed);
+    ASSERT_EQ(malformed.size(), 2u);
+    EXPECT_TRUE(malformed[0]);
     EXPECT_EQ(problems.at(0).puzzleId, "a");
-    EXPECT_FALSE(stage->levels[1].malformed);
+    EXPECT_FALSE(malformed[1]);
 }
 
 TEST(LevelFiles, StageAndMapSurviveAWriteAndRead) {
     StageData stage{"stage_001",
-                    {LevelData{"s01-001", {{0, 0, 1, 1}, {0, 0, 1, 1}}, {{0, 1}}, false},
-                     LevelData{"s01-002", {{2, 2, 1, 1}, {0, 0, 0, 0}}, {{0, 1}, {1, 0}}, false}}};
+                    {LevelData{"s01-001", {{0, 0, 1, 1}, {0, 0, 1, 1}}, {{0, 1}}},
+                     LevelData{"s01-002", {{2, 2, 1, 1}, {0, 0, 0, 0}}, {{0, 1}, {1, 0}}}}};
     std::vector<Problem> problems;
     const std::string text = WriteStage(stage);
     EXPECT_EQ(text.find('\n'), std::string::npos) << "shipped files are compact";
@@ -117,7 +122,7 @@ TEST(LevelFiles, StageAndMapSurviveAWriteAndRead) {
     EXPECT_TRUE(problems.empty());
     ASSERT_EQ(read->levels.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(read->levels[i].puzzleId, stage.levels[i].puzzleId);
+        EXPECT_EQ(read->levels[i].puzzle_id, stage.levels[i].puzzle_id);
         EXPECT_EQ(read->levels[i].tubes, stage.levels[i].tubes);
         EXPECT_EQ(read->levels[i].steps, stage.levels[i].steps);
     }
@@ -125,16 +130,16 @@ TEST(LevelFiles, StageAndMapSurviveAWriteAndRead) {
     const MapData map{"1766448000000", {{"stage_001", 2, "data/stages/stage_001"}}};
     const auto mapRead = ParseMap(WriteMap(map), "m", problems);
     ASSERT_TRUE(mapRead.has_value());
-    EXPECT_EQ(mapRead->updateAt, map.updateAt);
+    EXPECT_EQ(mapRead->update_at, map.update_at);
     ASSERT_EQ(mapRead->stages.size(), 1u);
-    EXPECT_EQ(mapRead->stages[0].stageId, "stage_001");
-    EXPECT_EQ(mapRead->stages[0].levelCount, 2);
+    EXPECT_EQ(mapRead->stages[0].stage_id, "stage_001");
+    EXPECT_EQ(mapRead->stages[0].level_count, 2);
     EXPECT_EQ(mapRead->stages[0].url, "data/stages/stage_001");
 }
 
 TEST(LevelFiles, TubesAreListedFromTheTopDown) {
     // [0, 0, 3, 3, 5]: capacity 5, colour 5 at the bottom, two of colour 3 above, two free.
-    const LevelData level{"p", {{0, 0, 3, 3, 5}}, {}, false};
+    const LevelData level{"p", {{0, 0, 3, 3, 5}}, {}};
     const Board board = ToBoard(level, ColourClasses());
     EXPECT_EQ(board.capacity(0), 5);
     EXPECT_EQ(board.tubes()[0], (std::vector<uint8_t>{5, 3, 3}));
@@ -151,7 +156,7 @@ TEST(ColourClasses, IdsOfEqualColoursPourOntoEachOther) {
     EXPECT_EQ(colours.classOf(5), ColourClasses::kEmptyColour);
     EXPECT_EQ(colours.classOf(99), ColourClasses::kEmptyColour) << "outside the palette";
 
-    const LevelData level{"p", {{0, 0, 0, 2}, {0, 4, 4, 4}}, {{0, 1}}, false};
+    const LevelData level{"p", {{0, 0, 0, 2}, {0, 4, 4, 4}}, {{0, 1}}};
     EXPECT_EQ(ReplayProblem(level, colours), std::nullopt);
 }
 
@@ -183,32 +188,31 @@ const std::vector<std::vector<int>> kTwoColours = {{2, 2, 1, 1}, {1, 1, 2, 2}, {
 INSTANTIATE_TEST_SUITE_P(
     LevelFiles, Replay,
     testing::Values(
-        ReplayCase{"Wins", {"p", kTwoColours, {{0, 2}, {1, 0}, {2, 1}}, false}, ""},
+        ReplayCase{"Wins", {"p", kTwoColours, {{0, 2}, {1, 0}, {2, 1}}}, ""},
         ReplayCase{"StepNamesAMissingTube",
-                   {"p", kTwoColours, {{0, 2}, {1, 3}}, false},
+                   {"p", kTwoColours, {{0, 2}, {1, 3}}},
                    "step 2 [1,3] names tube 3 but the level has 3 tubes"},
-        ReplayCase{"NegativeTube", {"p", kTwoColours, {{-1, 2}}, false}, "names tube -1"},
-        ReplayCase{
-            "IllegalPour", {"p", kTwoColours, {{0, 1}}, false}, "step 1 [0,1] is not a legal pour"},
-        ReplayCase{"PourIntoItself", {"p", kTwoColours, {{2, 2}}, false}, "not a legal pour"},
+        ReplayCase{"NegativeTube", {"p", kTwoColours, {{-1, 2}}}, "names tube -1"},
+        ReplayCase{"IllegalPour", {"p", kTwoColours, {{0, 1}}}, "step 1 [0,1] is not a legal pour"},
+        ReplayCase{"PourIntoItself", {"p", kTwoColours, {{2, 2}}}, "not a legal pour"},
         ReplayCase{"PourOntoAnotherColour",
-                   {"p", {{0, 2, 1, 1}, {0, 1, 2, 2}, {0, 0, 2, 1}}, {{0, 1}}, false},
+                   {"p", {{0, 2, 1, 1}, {0, 1, 2, 2}, {0, 0, 2, 1}}, {{0, 1}}},
                    "step 1 [0,1] is not a legal pour"},
-        ReplayCase{"EndsUnsolved", {"p", kTwoColours, {{0, 2}}, false}, "ends unsolved"},
+        ReplayCase{"EndsUnsolved", {"p", kTwoColours, {{0, 2}}}, "ends unsolved"},
         ReplayCase{"WinsBeforeTheLastStep",
-                   {"p", {{0, 0, 1, 1}, {0, 0, 1, 1}}, {{0, 1}, {1, 0}}, false},
+                   {"p", {{0, 0, 1, 1}, {0, 0, 1, 1}}, {{0, 1}, {1, 0}}},
                    "step 1 [0,1] already wins the level; 1 steps are left over"},
-        ReplayCase{"NoSolution", {"p", kTwoColours, {}, false}, "no stored solution"},
+        ReplayCase{"NoSolution", {"p", kTwoColours, {}}, "no stored solution"},
         ReplayCase{"AlreadyWon",
-                   {"p", {{1, 1, 1, 1}, {0, 0, 0, 0}}, {{0, 1}}, false},
+                   {"p", {{1, 1, 1, 1}, {0, 0, 0, 0}}, {{0, 1}}},
                    "already won before the first pour"},
-        ReplayCase{"NoTubes", {"p", {}, {{0, 1}}, false}, "no tubes"},
-        ReplayCase{"TubeWithoutSlots", {"p", {{}, {0, 1}}, {{1, 0}}, false}, "tube 0 has no slots"},
+        ReplayCase{"NoTubes", {"p", {}, {{0, 1}}}, "no tubes"},
+        ReplayCase{"TubeWithoutSlots", {"p", {{}, {0, 1}}, {{1, 0}}}, "tube 0 has no slots"},
         ReplayCase{"FreeSlotBelowASegment",
-                   {"p", {{1, 0, 1}, {0, 0, 1}}, {{0, 1}}, false},
+                   {"p", {{1, 0, 1}, {0, 0, 1}}, {{0, 1}}},
                    "tube 0 has a free slot below a segment"},
         ReplayCase{"ColourOutsideThePalette",
-                   {"p", {{0, 0, 9}, {0, 9, 9}}, {{0, 1}}, false},
+                   {"p", {{0, 0, 9}, {0, 9, 9}}, {{0, 1}}},
                    "colour id 9 is outside the palette (ids 0..3)"}),
     [](const testing::TestParamInfo<ReplayCase>& info) { return std::string(info.param.name); });
 

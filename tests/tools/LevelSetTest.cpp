@@ -94,24 +94,24 @@ INSTANTIATE_TEST_SUITE_P(
                           },
                           "names tube 9", 3},
                     Fault{"LevelCountDiffersFromTheFile",
-                          [](MapData& m, std::vector<StageData>&) { m.stages[0].levelCount = 3; },
+                          [](MapData& m, std::vector<StageData>&) { m.stages[0].level_count = 3; },
                           "the map counts 3 levels, the file holds 2", 0},
                     Fault{"PuzzleIdRepeats",
                           [](MapData&, std::vector<StageData>& s) {
-                              s[1].levels[1].puzzleId = s[0].levels[1].puzzleId;
+                              s[1].levels[1].puzzle_id = s[0].levels[1].puzzle_id;
                           },
                           "the puzzle_id repeats", 4},
                     Fault{"StageIdIsNoPlainFileName",
                           [](MapData& m, std::vector<StageData>& s) {
-                              m.stages[0].stageId = "stage 1!";
-                              s[0].stageId = "stage 1!";
+                              m.stages[0].stage_id = "stage 1!";
+                              s[0].stage_id = "stage 1!";
                           },
                           "is not a plain file name", 0},
                     Fault{"StageFileNamesAnotherStage",
-                          [](MapData&, std::vector<StageData>& s) { s[1].stageId = "stage_007"; },
+                          [](MapData&, std::vector<StageData>& s) { s[1].stage_id = "stage_007"; },
                           "the stage file names itself \"stage_007\"", 0},
                     Fault{"UpdateStampIsNotDecimal",
-                          [](MapData& m, std::vector<StageData>&) { m.updateAt = "2025-12-23"; },
+                          [](MapData& m, std::vector<StageData>&) { m.update_at = "2025-12-23"; },
                           "is not a decimal millisecond timestamp", 0},
                     Fault{"UnsolvedLevel",
                           [](MapData&, std::vector<StageData>& s) {
@@ -128,7 +128,7 @@ TEST(LevelSet, UnreadableFilesAreReportedNotFatal) {
     map.stages.push_back(StageDesc{"stage_003", 1, "data/stages/stage_003"});
     map.stages.push_back(StageDesc{"stage_004", 1, "../../etc/passwd"});
     stages.resize(2);
-    WriteLevelSet(dir.root(), MapData{map.updateAt, {map.stages[0], map.stages[1]}}, stages);
+    WriteLevelSet(dir.root(), MapData{map.update_at, {map.stages[0], map.stages[1]}}, stages);
     // Rewrite the map with the extra stages, and break stage 2's file.
     std::ofstream(dir.root() / "data" / "mapdata.json") << WriteMap(map);
     std::ofstream(dir.root() / "data" / "stages" / "stage_002.json") << "{not json";

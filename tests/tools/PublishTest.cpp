@@ -83,23 +83,23 @@ TEST(LevelgenPublish, ServedSetReadsBackThroughStorageAndContentHosts) {
     std::vector<Problem> problems;
     const auto map = ParseMap(mapAnswer->body, "map", problems);
     ASSERT_TRUE(map);
-    EXPECT_EQ(map->updateAt, "1766448000777");
+    EXPECT_EQ(map->update_at, "1766448000777");
     ASSERT_EQ(map->stages.size(), 3u);
 
     int levels = 0;
     for (const StageDesc& desc : map->stages) {
-        SCOPED_TRACE(desc.stageId);
+        SCOPED_TRACE(desc.stage_id);
         auto stored = client.Get(Target(desc.url));
         ASSERT_TRUE(stored);
         ASSERT_EQ(stored->status, 200);
-        const auto stage = ParseStage(stored->body, desc.stageId, 1, problems);
+        const auto stage = ParseStage(stored->body, desc.stage_id, 1, problems);
         ASSERT_TRUE(stage);
-        EXPECT_EQ(stage->stageId, desc.stageId);
-        EXPECT_EQ(static_cast<int>(stage->levels.size()), desc.levelCount);
-        levels += desc.levelCount;
+        EXPECT_EQ(stage->stage_id, desc.stage_id);
+        EXPECT_EQ(static_cast<int>(stage->levels.size()), desc.level_count);
+        levels += desc.level_count;
 
         // The content host serves the same object under the name the address rewrite keeps.
-        auto cdn = client.Get("/cdn-fallback/levels/1766448000777/" + desc.stageId + ".json");
+        auto cdn = client.Get("/cdn-fallback/levels/1766448000777/" + desc.stage_id + ".json");
         ASSERT_TRUE(cdn);
         EXPECT_EQ(cdn->body, stored->body);
 

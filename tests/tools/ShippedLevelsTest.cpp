@@ -54,11 +54,11 @@ TEST_F(ShippedLevels, StagesOfAHundredWithPlainIds) {
     ASSERT_FALSE(set_->map.stages.empty());
     for (size_t i = 0; i < set_->map.stages.size(); ++i) {
         const StageDesc& desc = set_->map.stages[i];
-        EXPECT_EQ(desc.stageId, StageId(static_cast<int>(i) + 1));
-        EXPECT_EQ(desc.url, "data/stages/" + desc.stageId);
-        EXPECT_EQ(desc.levelCount, 100);
+        EXPECT_EQ(desc.stage_id, StageId(static_cast<int>(i) + 1));
+        EXPECT_EQ(desc.url, "data/stages/" + desc.stage_id);
+        EXPECT_EQ(desc.level_count, 100);
         for (size_t k = 0; k < set_->stages[i].levels.size(); ++k) {
-            EXPECT_EQ(set_->stages[i].levels[k].puzzleId,
+            EXPECT_EQ(set_->stages[i].levels[k].puzzle_id,
                       PuzzleId(static_cast<int>(i) + 1, static_cast<int>(k) + 1));
         }
     }
@@ -71,7 +71,7 @@ TEST_F(ShippedLevels, LevelOneSuitsItsTutorial) {
     EXPECT_FALSE(board.isWon());
     ASSERT_GT(board.pour(0, 1), 0);
     EXPECT_TRUE(board.isWon());
-    EXPECT_EQ(levels_[0]->steps, (std::vector<Move>{{0, 1}}));
+    EXPECT_EQ(StepsOf(*levels_[0]), (std::vector<Move>{{0, 1}}));
 }
 
 TEST_F(ShippedLevels, LevelTwoSuitsItsHint) {
@@ -81,7 +81,7 @@ TEST_F(ShippedLevels, LevelTwoSuitsItsHint) {
     EXPECT_EQ(board.colourCount(), 2);
     ASSERT_EQ(board.tubeCount(), 3);
     int intoEmpty = 0, ontoColour = 0;
-    for (const Move& m : levels_[1]->steps) {
+    for (const Move& m : StepsOf(*levels_[1])) {
         (board.count(m.to) == 0 ? intoEmpty : ontoColour) += 1;
         ASSERT_GT(board.pour(m.from, m.to), 0);
     }

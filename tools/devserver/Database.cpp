@@ -19,6 +19,10 @@ Database::Database(const std::string& path) {
         throw std::runtime_error("cannot open database " + path + ": " + message);
     }
     sqlite3_busy_timeout(db_, 2000);
+    // A log entry per request: a write-ahead log, synced at checkpoints rather than at every
+    // commit (a crash may lose the last entries, never the file).
+    sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
+                 nullptr);
 }
 
 Database::~Database() {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <string>
 #include <utility>
 
 namespace devserver {
@@ -91,6 +92,12 @@ std::optional<Fault> ParseFault(const nlohmann::json& j, std::string& error) {
         if (!value || *value < 0 ||
             (fault.mode == FaultMode::Status && (*value < 100 || *value > 599))) {
             error = std::string("mode ") + ModeName(fault.mode) + " needs a valid value";
+            return std::nullopt;
+        }
+        if ((fault.mode == FaultMode::Delay || fault.mode == FaultMode::Drip) &&
+            *value > kMaxFaultDelayMs) {
+            error = std::string("mode ") + ModeName(fault.mode) + " waits at most " +
+                    std::to_string(kMaxFaultDelayMs) + " ms";
             return std::nullopt;
         }
         fault.value = *value;

@@ -18,9 +18,13 @@ enum class FaultMode {
     Hang,      // never answer (until the rule is cleared or the server stops), then close
     Drop,      // close the connection without an answer
     Truncate,  // send the real answer's headers and only its first `value` body bytes
-    Garbage,   // a 200 whose body is bytes that are no document at all
+    Garbage,   // a 200 whose body is bytes that are no document at all (labelled with the
+               // encoding the client accepts, if any: they do not decode either)
     Drip,      // the real answer, its body a few bytes every `value` milliseconds
 };
+
+// The longest pause a delay or a drip may make: a minute is longer than any client waits.
+inline constexpr long long kMaxFaultDelayMs = 60'000;
 
 struct Fault {
     std::string prefix;  // a request path starting with this matches
@@ -32,7 +36,8 @@ struct Fault {
 // Reads a rule from its admin form:
 //   {"prefix": "/cdn-main/", "mode": "status", "value": 503, "count": 3}
 // "mode" may also carry the value ("status 503", "delay 200", "truncate 10"); "count" missing
-// or 0 means until cleared. Returns the reason when the rule is not usable.
+// or 0 means until cleared; a delay or drip pause above kMaxFaultDelayMs is refused. Returns the
+// reason when the rule is not usable.
 std::optional<Fault> ParseFault(const nlohmann::json& j, std::string& error);
 nlohmann::json ToJson(const Fault& fault);
 const char* ModeName(FaultMode mode);

@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/core/JsonText.h"
+
 namespace devserver {
 
 namespace {
@@ -133,7 +135,7 @@ std::optional<std::string> Identity::VerifyCustomToken(const std::string& token,
     if (mac->size() != expected.size() ||
         CRYPTO_memcmp(mac->data(), expected.data(), expected.size()) != 0)
         return std::nullopt;
-    const nlohmann::json claims = nlohmann::json::parse(*payload, nullptr, false);
+    const nlohmann::json claims = engine::ParseJson(*payload);
     if (!claims.is_object() || !claims.contains("uid") || !claims["uid"].is_string() ||
         !claims.contains("exp") || !claims["exp"].is_number_integer())
         return std::nullopt;

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/JsonText.h"
+
 namespace devserver {
 
 namespace fs = std::filesystem;
@@ -75,7 +77,7 @@ bool LevelFolder::AcceptsToken(const std::string& name, const std::string& token
     std::ifstream in(root_ / kTokensFile);
     std::stringstream text;
     text << in.rdbuf();
-    const auto tokens = nlohmann::json::parse(text.str(), nullptr, false);
+    const auto tokens = engine::ParseJson(text.str());
     if (!tokens.is_object()) {
         return false;
     }

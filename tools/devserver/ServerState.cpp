@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "devserver/Redact.h"
+#include "engine/core/JsonText.h"
 
 namespace devserver {
 
@@ -38,12 +39,16 @@ ServerState::ServerState(ServerOptions options)
     db_.Execute(
         "CREATE TABLE IF NOT EXISTS requests (id INTEGER PRIMARY KEY, method TEXT, path TEXT, "
         "query TEXT, headers TEXT, body TEXT, status TEXT, response TEXT, fault TEXT)");
+    // A log kept from an earlier run (or a larger limit) is cut to the ring at once.
+    db_.Execute(
+        "DELETE FROM requests WHERE id <= (SELECT MAX(id) FROM requests) - CAST(? AS INTEGER)",
+        {std::to_string(options_.logLimit)});
     if (!options_.data.empty()) {
         std::ifstream in(options_.data / "remote-config.json");
         if (in) {
             std::stringstream text;
             text << in.rdbuf();
-            auto doc = nlohmann::json::parse(text.str(), nullptr, false);
+            auto doc = engine::ParseJson(text.str());
             if (doc.is_object()) {
                 std::string error;
                 SetRemoteConfig(doc, error);
@@ -107,16 +112,24 @@ void ServerState::SaveRemoteConfig() {
 void ServerState::LogRequest(const httplib::Request& req, const httplib::Response& res,
                              const std::optional<Fault>& fault) {
     nlohmann::json headers = nlohmann::json::object();
-    for (const auto& [name, value] : req.headers) {
-        headers[name] = IsSecretName(name) ? std::string(kRedacted) : RedactText(value);
+    for (const auto& [name, value] : ClientHeaders(req)) {
+        headers[EscapeBytes(name)] =
+            IsSecretName(name) ? std::string(kRedacted) : EscapeBytes(RedactText(value));
     }
     const auto q = req.target.find('?');
     const std::string query = q == std::string::npos ? "" : req.target.substr(q + 1);
-    db_.Execute(
+    const int64_t id = db_.Execute(
         "INSERT INTO requests (method, path, query, headers, body, status, response, fault) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-        {req.method, RedactText(req.path), RedactText(query), headers.dump(), LoggedBody(req.body),
-         std::to_string(res.status), LoggedBody(res.body), fault ? ModeName(fault->mode) : ""});
+        {EscapeBytes(req.method), EscapeBytes(RedactText(req.path)), EscapeBytes(RedactText(query)),
+         headers.dump(), LoggedBody(req.body), std::to_string(res.status), LoggedBody(res.body),
+         fault ? ModeName(fault->mode) : ""});
+    // A ring of the newest entries: what falls out of it is deleted at once.
+    const auto limit = static_cast<int64_t>(options_.logLimit);
+    if (id > limit) {
+        db_.Execute("DELETE FROM requests WHERE id <= CAST(? AS INTEGER)",
+                    {std::to_string(id - limit)});
+    }
 }
 
 nlohmann::json ServerState::Requests() {

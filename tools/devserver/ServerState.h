@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -26,7 +27,16 @@ struct ServerOptions {
     int port = 0;                  // 0: any free port
     std::filesystem::path data;    // SQLite and remote-config.json; empty: in memory only
     std::filesystem::path levels;  // the published level set; empty: nothing to serve
+    std::size_t logLimit = 1000;   // the request log keeps the newest N entries
+    std::size_t maxBodyBytes = 4 * 1024 * 1024;  // a longer request body is answered 413
+    std::size_t maxConnections = 2048;           // connections waiting for their request, at most
+    std::size_t workers = 32;                    // threads answering requests
+    std::FILE* accessLog = nullptr;              // one line per request; none when null
 };
+
+// The request's headers as the client sent them (the server takes "Accept-Encoding" out of a
+// request while it is served, to compress the answer itself once it has been logged).
+httplib::Headers ClientHeaders(const httplib::Request& req);
 
 class ServerState {
   public:
@@ -47,7 +57,8 @@ class ServerState {
     // when values is not an object.
     bool SetRemoteConfig(const nlohmann::json& values, std::string& error);
 
-    // The request log (admin requests are not logged), every token redacted.
+    // The request log (admin requests are not logged), every secret redacted, bytes that
+    // are not text escaped; the newest Options().logLimit entries are kept.
     void LogRequest(const httplib::Request& req, const httplib::Response& res,
                     const std::optional<Fault>& fault);
     nlohmann::json Requests();

@@ -45,7 +45,7 @@ std::vector<int> PickColours(int count, int paletteSize, Random& random) {
 LevelData Stored(const Board& board, const std::vector<Move>& steps) {
     LevelData data;
     data.tubes = ToTubes(board);
-    data.steps = steps;
+    data.steps = StoredSteps(steps);
     return data;
 }
 
@@ -78,7 +78,7 @@ LevelData TutorialLevel(int level, const std::vector<int>& colourIds) {
     if (level == 1) {
         const int a = colourIds.at(0);
         data.tubes = {{0, 0, a, a}, {0, 0, a, a}};
-        data.steps = {Move{0, 1}};
+        data.steps = {{0, 1}};
     } else if (level == 2) {
         const int a = colourIds.at(0), b = colourIds.at(1);
         data.tubes = {{b, b, a, a}, {a, a, b, b}, {0, 0, 0, 0}};
@@ -131,9 +131,9 @@ GeneratedLevel GenerateLevel(int number, const GeneratorOptions& options, int at
         const Board board = ToBoard(out.data, ColourClasses());
         out.solve = solver.solve(board);
         if (number == 2) {
-            out.data.steps = out.solve.steps;
+            out.data.steps = StoredSteps(out.solve.steps);
         }
-        out.difficulty = Measure(board, out.data.steps, options.players, random.next());
+        out.difficulty = Measure(board, StepsOf(out.data), options.players, random.next());
         out.candidates = 1;
         return out;
     }
@@ -241,9 +241,9 @@ void BuildLevelSet(const std::vector<GeneratedLevel>& levels, int stageSize,
             map.stages.push_back(StageDesc{StageId(stage), 0, "data/stages/" + StageId(stage)});
         }
         LevelData level = levels[i].data;
-        level.puzzleId = PuzzleId(stage, static_cast<int>(stages.back().levels.size()) + 1);
+        level.puzzle_id = PuzzleId(stage, static_cast<int>(stages.back().levels.size()) + 1);
         stages.back().levels.push_back(std::move(level));
-        ++map.stages.back().levelCount;
+        ++map.stages.back().level_count;
     }
 }
 

@@ -1,54 +1,32 @@
 #include "levelgen/LevelFiles.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <nlohmann/json.hpp>
+
+#include "core/JsonReader.h"
 
 namespace levelgen {
 
 namespace {
 
-using nlohmann::json;
+// Documents are walked as the game's reader sees them: members in document order, the last of
+// several with one name winning.
+using json = JsonReader::Json;
 using ordered_json = nlohmann::ordered_json;
-
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // The member `name` of an object, matched in any letter case; null when absent.
 const json* Member(const json& object, std::string_view name) {
-    if (!object.is_object()) {
-        return nullptr;
-    }
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        if (SameName(it.key(), name)) {
-            return &it.value();
-        }
-    }
-    return nullptr;
+    return object.is_object() ? JsonReader::Member(object, name) : nullptr;
 }
 
 std::optional<int> AsInt32(const json& value) {
-    if (value.is_number_integer()) {
-        if (value.is_number_unsigned()) {
-            const auto u = value.get<uint64_t>();
-            if (u <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
-                return static_cast<int>(u);
-            }
-            return std::nullopt;
-        }
-        const auto i = value.get<int64_t>();
-        if (i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max()) {
-            return static_cast<int>(i);
-        }
+    try {
+        return JsonReader::ToInt32(value);
+    } catch (const JsonReadError&) {
+        return std::nullopt;
     }
-    return std::nullopt;
 }
 
 // A short description of a value for a problem report; containers are named, not printed,
@@ -91,18 +69,20 @@ std::optional<json> ParseJson(std::string_view text, const std::string& file,
     }
 }
 
+// Reads one level; `malformed` tells whether a problem with it was reported.
 LevelData ParseLevel(const json& value, const std::string& file, int number,
-                     std::vector<Problem>& problems) {
+                     std::vector<Problem>& problems, bool& malformed) {
     LevelData level;
+    malformed = false;
     auto report = [&](std::string reason) {
-        level.malformed = true;
-        problems.push_back(Problem{file, number, level.puzzleId, std::move(reason)});
+        malformed = true;
+        problems.push_back(Problem{file, number, level.puzzle_id, std::move(reason)});
     };
     if (!value.is_object()) {
         report("the level is not an object: " + Describe(value));
         return level;
     }
-    level.puzzleId = TextMember(value, "puzzle_id", report);
+    level.puzzle_id = TextMember(value, "puzzle_id", report);
 
     if (const json* tubes = Member(value, "tubes"); tubes != nullptr && !tubes->is_null()) {
         if (!tubes->is_array()) {
@@ -146,14 +126,38 @@ LevelData ParseLevel(const json& value, const std::string& file, int number,
                            " is not a pair of tube indices: " + Describe(step));
                     continue;
                 }
-                level.steps.push_back(Move{*from, *to});
+                level.steps.push_back({*from, *to});
             }
         }
     }
-    return level;
+    if (malformed) {
+        return level;  // as far as it could be read
+    }
+    try {
+        return LevelData::FromJson(value);
+    } catch (const JsonReadError& e) {
+        report("the game cannot read the level: " + e.message());
+        return level;
+    }
 }
 
 }  // namespace
+
+std::vector<Move> StepsOf(const LevelData& level) {
+    std::vector<Move> moves;
+    for (const auto& [from, to] : level.steps) {
+        moves.push_back(Move{from, to});
+    }
+    return moves;
+}
+
+std::vector<std::array<int32_t, 2>> StoredSteps(const std::vector<Move>& moves) {
+    std::vector<std::array<int32_t, 2>> steps;
+    for (const Move& m : moves) {
+        steps.push_back({m.from, m.to});
+    }
+    return steps;
+}
 
 std::string Problem::toString() const {
     std::string text = file + ": ";
@@ -180,8 +184,9 @@ std::optional<MapData> ParseMap(std::string_view text, const std::string& file,
         report("the level map is not an object");
         return std::nullopt;
     }
+    const size_t problemsBefore = problems.size();
     MapData map;
-    map.updateAt = TextMember(*doc, "update_at", report);
+    map.update_at = TextMember(*doc, "update_at", report);
     const json* stages = Member(*doc, "stages");
     if (stages == nullptr || stages->is_null()) {
         return map;
@@ -199,22 +204,30 @@ std::optional<MapData> ParseMap(std::string_view text, const std::string& file,
         }
         auto reportStage = [&](std::string reason) { report(where + std::move(reason)); };
         StageDesc desc;
-        desc.stageId = TextMember(s, "stage_id", reportStage);
+        desc.stage_id = TextMember(s, "stage_id", reportStage);
         desc.url = TextMember(s, "url", reportStage);
         if (const json* count = Member(s, "level_count"); count != nullptr && !count->is_null()) {
             if (const auto n = AsInt32(*count)) {
-                desc.levelCount = *n;
+                desc.level_count = *n;
             } else {
                 reportStage("\"level_count\" is not an integer: " + Describe(*count));
             }
         }
         map.stages.push_back(std::move(desc));
     }
-    return map;
+    if (problems.size() != problemsBefore) {
+        return map;  // as far as it could be read
+    }
+    try {
+        return MapData::FromJson(*doc);
+    } catch (const JsonReadError& e) {
+        report("the game cannot read the level map: " + e.message());
+        return map;
+    }
 }
 
 std::optional<StageData> ParseStage(std::string_view text, const std::string& file, int firstLevel,
-                                    std::vector<Problem>& problems) {
+                                    std::vector<Problem>& problems, std::vector<bool>* malformed) {
     const auto doc = ParseJson(text, file, problems);
     if (!doc) {
         return std::nullopt;
@@ -227,7 +240,7 @@ std::optional<StageData> ParseStage(std::string_view text, const std::string& fi
         return std::nullopt;
     }
     StageData stage;
-    stage.stageId = TextMember(*doc, "stage_id", report);
+    stage.stage_id = TextMember(*doc, "stage_id", report);
     const json* levels = Member(*doc, "levels");
     if (levels == nullptr || levels->is_null()) {
         return stage;
@@ -237,20 +250,24 @@ std::optional<StageData> ParseStage(std::string_view text, const std::string& fi
         return stage;
     }
     for (size_t i = 0; i < levels->size(); ++i) {
+        bool bad = false;
         stage.levels.push_back(
-            ParseLevel((*levels)[i], file, firstLevel + static_cast<int>(i), problems));
+            ParseLevel((*levels)[i], file, firstLevel + static_cast<int>(i), problems, bad));
+        if (malformed != nullptr) {
+            malformed->push_back(bad);
+        }
     }
     return stage;
 }
 
 std::string WriteMap(const MapData& map) {
     ordered_json doc;
-    doc["update_at"] = map.updateAt;
+    doc["update_at"] = map.update_at;
     doc["stages"] = ordered_json::array();
     for (const StageDesc& s : map.stages) {
         ordered_json d;
-        d["stage_id"] = s.stageId;
-        d["level_count"] = s.levelCount;
+        d["stage_id"] = s.stage_id;
+        d["level_count"] = s.level_count;
         d["url"] = s.url;
         doc["stages"].push_back(std::move(d));
     }
@@ -259,15 +276,15 @@ std::string WriteMap(const MapData& map) {
 
 std::string WriteStage(const StageData& stage) {
     ordered_json doc;
-    doc["stage_id"] = stage.stageId;
+    doc["stage_id"] = stage.stage_id;
     doc["levels"] = ordered_json::array();
     for (const LevelData& level : stage.levels) {
         ordered_json l;
-        l["puzzle_id"] = level.puzzleId;
+        l["puzzle_id"] = level.puzzle_id;
         l["tubes"] = level.tubes;
         ordered_json steps = ordered_json::array();
-        for (const Move& m : level.steps) {
-            steps.push_back({m.from, m.to});
+        for (const auto& [from, to] : level.steps) {
+            steps.push_back({from, to});
         }
         l["steps"] = std::move(steps);
         doc["levels"].push_back(std::move(l));
@@ -351,7 +368,7 @@ std::vector<std::string> ShapeProblems(const LevelData& level, const ColourClass
         out.push_back("the level has no tubes");
     }
     for (size_t t = 0; t < level.tubes.size(); ++t) {
-        const std::vector<int>& tube = level.tubes[t];
+        const std::vector<int32_t>& tube = level.tubes[t];
         const std::string name = "tube " + std::to_string(t);
         if (tube.empty()) {
             out.push_back(name + " has no slots");
@@ -380,7 +397,7 @@ std::vector<std::string> ShapeProblems(const LevelData& level, const ColourClass
 Board ToBoard(const LevelData& level, const ColourClasses& colours) {
     std::vector<int> capacities;
     std::vector<std::vector<uint8_t>> bottomUp;
-    for (const std::vector<int>& tube : level.tubes) {
+    for (const std::vector<int32_t>& tube : level.tubes) {
         capacities.push_back(static_cast<int>(tube.size()));
         std::vector<uint8_t> segments;
         for (auto it = tube.rbegin(); it != tube.rend() && *it != 0; ++it) {
@@ -415,8 +432,9 @@ std::optional<std::string> ReplayProblem(const LevelData& level, const ColourCla
         return "the level has no stored solution";
     }
     const int tubes = board.tubeCount();
-    for (size_t i = 0; i < level.steps.size(); ++i) {
-        const Move& m = level.steps[i];
+    const std::vector<Move> steps = StepsOf(level);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Move& m = steps[i];
         const std::string step = "step " + std::to_string(i + 1) + " [" + std::to_string(m.from) +
                                  "," + std::to_string(m.to) + "]";
         for (int tube : {m.from, m.to}) {
@@ -428,8 +446,8 @@ std::optional<std::string> ReplayProblem(const LevelData& level, const ColourCla
         if (board.pour(m.from, m.to) == 0) {
             return step + " is not a legal pour from " + board.toString();
         }
-        if (board.isWon() && i + 1 < level.steps.size()) {
-            return step + " already wins the level; " + std::to_string(level.steps.size() - i - 1) +
+        if (board.isWon() && i + 1 < steps.size()) {
+            return step + " already wins the level; " + std::to_string(steps.size() - i - 1) +
                    " steps are left over";
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,32 +9,23 @@
 
 #include "levelgen/BoardModel.h"
 #include "levelgen/ColourVision.h"
+#include "levels/LevelData.h"
+#include "levels/MapData.h"
+#include "levels/StageData.h"
+#include "levels/StageDesc.h"
 
 namespace levelgen {
 
-// One level as stored: tubes list their slots from the top down (free slots, id 0, first).
-struct LevelData {
-    std::string puzzleId;
-    std::vector<std::vector<int>> tubes;
-    std::vector<Move> steps;
-    bool malformed = false;  // a member could not be read; see the reported problems
-};
+// Levels, stages and the level map are the game's own records (src/levels): a level's tubes
+// list their slots from the top down (free slots, id 0, first), its steps are [from, to] pairs.
+using ::LevelData;
+using ::MapData;
+using ::StageData;
+using ::StageDesc;
 
-struct StageData {
-    std::string stageId;
-    std::vector<LevelData> levels;
-};
-
-struct StageDesc {
-    std::string stageId;
-    int levelCount = 0;
-    std::string url;
-};
-
-struct MapData {
-    std::string updateAt;
-    std::vector<StageDesc> stages;
-};
+// A level's stored steps as pours, and pours as stored steps.
+std::vector<Move> StepsOf(const LevelData& level);
+std::vector<std::array<int32_t, 2>> StoredSteps(const std::vector<Move>& moves);
 
 // Something wrong with a level file: which file, which level (its number across the whole
 // level set, 0 when the problem is not about one level), and why.
@@ -44,15 +37,21 @@ struct Problem {
     std::string toString() const;
 };
 
-// Readers follow the game's rules: member names match in any letter case, unknown members are
-// ignored, a missing member leaves its field empty, a step is read by its first two entries.
-// Anything of the wrong type is reported and the rest is still read. `firstLevel` is the level
-// number of the stage's first level, used in problem reports.
+// Every document is read by the game's own readers (`MapData::FromJson`,
+// `LevelData::FromJson`), which take member names in any letter case, ignore unknown members,
+// leave a missing member's field empty and read a step by its first two entries. They stop at
+// the first value of the wrong kind, so each document is first walked for problems: every one
+// is reported, a level with one is still read as far as it goes (and marked in `malformed`,
+// one flag per level, when given), and the rest of the file is still read. A level the walk
+// finds nothing wrong with but the game's reader refuses is reported with the game's reason.
+// `firstLevel` is the level number of the stage's first level, used in problem reports.
 std::optional<MapData> ParseMap(std::string_view text, const std::string& file,
                                 std::vector<Problem>& problems);
 std::optional<StageData> ParseStage(std::string_view text, const std::string& file, int firstLevel,
-                                    std::vector<Problem>& problems);
-// Compact JSON, members in a fixed order.
+                                    std::vector<Problem>& problems,
+                                    std::vector<bool>* malformed = nullptr);
+// The records in the shipped form (the game only reads them): compact JSON, members in a
+// fixed order.
 std::string WriteMap(const MapData& map);
 std::string WriteStage(const StageData& stage);
 

@@ -85,28 +85,30 @@ LevelSet LoadLevelSet(const std::filesystem::path& root, std::vector<Problem>& p
     int firstLevel = 1;
     for (const StageDesc& desc : set.map.stages) {
         StageData stage;
+        std::vector<bool> malformed;
         std::string fileName = desc.url;
         if (!IsSafeResourcePath(desc.url)) {
             problems.push_back(Problem{mapFile.string(),
                                        0,
                                        {},
-                                       "stage \"" + desc.stageId + "\": url \"" + desc.url +
+                                       "stage \"" + desc.stage_id + "\": url \"" + desc.url +
                                            "\" is not a resource path below the resource root"});
         } else {
             const std::filesystem::path file = TextResourceFile(root, desc.url);
             fileName = file.string();
             if (const auto text = ReadFile(file)) {
-                if (auto parsed = ParseStage(*text, fileName, firstLevel, problems)) {
+                if (auto parsed = ParseStage(*text, fileName, firstLevel, problems, &malformed)) {
                     stage = std::move(*parsed);
                 }
             } else {
                 problems.push_back(Problem{
-                    fileName, 0, {}, "cannot read the file of stage \"" + desc.stageId + "\""});
+                    fileName, 0, {}, "cannot read the file of stage \"" + desc.stage_id + "\""});
             }
         }
         set.stages.push_back(std::move(stage));
         set.stageFiles.push_back(fileName);
-        firstLevel += std::max(desc.levelCount, 0);
+        set.malformed.push_back(std::move(malformed));
+        firstLevel += std::max(desc.level_count, 0);
     }
     return set;
 }
@@ -129,13 +131,13 @@ CheckSummary CheckLevelSet(const LevelSet& set, const ColourClasses& colours,
     if (set.map.stages.empty()) {
         problems.push_back(Problem{mapName, 0, {}, "the level map lists no stages"});
     }
-    if (set.map.updateAt.empty() ||
-        set.map.updateAt.find_first_not_of("0123456789") != std::string::npos) {
+    if (set.map.update_at.empty() ||
+        set.map.update_at.find_first_not_of("0123456789") != std::string::npos) {
         problems.push_back(Problem{
             mapName,
             0,
             {},
-            "\"update_at\" \"" + set.map.updateAt + "\" is not a decimal millisecond timestamp"});
+            "\"update_at\" \"" + set.map.update_at + "\" is not a decimal millisecond timestamp"});
     }
     std::set<std::string> stageIds;
     std::set<std::string> puzzleIds;
@@ -145,26 +147,26 @@ CheckSummary CheckLevelSet(const LevelSet& set, const ColourClasses& colours,
         const StageData& stage = set.stages[i];
         const std::string& file = set.stageFiles[i];
         ++summary.stages;
-        if (!IsPlainStageId(desc.stageId)) {
+        if (!IsPlainStageId(desc.stage_id)) {
             problems.push_back(Problem{
-                mapName, 0, {}, "stage id \"" + desc.stageId + "\" is not a plain file name"});
+                mapName, 0, {}, "stage id \"" + desc.stage_id + "\" is not a plain file name"});
         }
-        if (!stageIds.insert(desc.stageId).second) {
+        if (!stageIds.insert(desc.stage_id).second) {
             problems.push_back(
-                Problem{mapName, 0, {}, "stage id \"" + desc.stageId + "\" repeats"});
+                Problem{mapName, 0, {}, "stage id \"" + desc.stage_id + "\" repeats"});
         }
-        if (stage.stageId != desc.stageId) {
+        if (stage.stage_id != desc.stage_id) {
             problems.push_back(Problem{file,
                                        0,
                                        {},
-                                       "the stage file names itself \"" + stage.stageId +
-                                           "\", the map \"" + desc.stageId + "\""});
+                                       "the stage file names itself \"" + stage.stage_id +
+                                           "\", the map \"" + desc.stage_id + "\""});
         }
-        if (desc.levelCount != static_cast<int>(stage.levels.size())) {
+        if (desc.level_count != static_cast<int>(stage.levels.size())) {
             problems.push_back(Problem{file,
                                        0,
                                        {},
-                                       "the map counts " + std::to_string(desc.levelCount) +
+                                       "the map counts " + std::to_string(desc.level_count) +
                                            " levels, the file holds " +
                                            std::to_string(stage.levels.size())});
         }
@@ -172,22 +174,22 @@ CheckSummary CheckLevelSet(const LevelSet& set, const ColourClasses& colours,
             const LevelData& level = stage.levels[k];
             const int levelNumber = number + static_cast<int>(k);
             ++summary.levels;
-            if (level.malformed) {
+            if (set.Malformed(i, k)) {
                 continue;  // already reported while reading
             }
-            if (level.puzzleId.empty()) {
+            if (level.puzzle_id.empty()) {
                 problems.push_back(Problem{file, levelNumber, {}, "the level has no puzzle_id"});
-            } else if (!puzzleIds.insert(level.puzzleId).second) {
+            } else if (!puzzleIds.insert(level.puzzle_id).second) {
                 problems.push_back(
-                    Problem{file, levelNumber, level.puzzleId, "the puzzle_id repeats"});
+                    Problem{file, levelNumber, level.puzzle_id, "the puzzle_id repeats"});
             }
             if (const auto problem = ReplayProblem(level, colours)) {
-                problems.push_back(Problem{file, levelNumber, level.puzzleId, *problem});
+                problems.push_back(Problem{file, levelNumber, level.puzzle_id, *problem});
             } else {
                 ++summary.replayed;
             }
         }
-        number += std::max(desc.levelCount, 0);
+        number += std::max(desc.level_count, 0);
     }
     return summary;
 }

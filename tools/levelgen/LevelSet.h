@@ -25,6 +25,12 @@ struct LevelSet {
     MapData map;
     std::vector<StageData> stages;        // one per map entry; empty when unreadable
     std::vector<std::string> stageFiles;  // file of each stage, as reported
+    // Per stage, per level: a problem with it was reported while reading.
+    std::vector<std::vector<bool>> malformed;
+    bool Malformed(size_t stage, size_t level) const {
+        return stage < malformed.size() && level < malformed[stage].size() &&
+               malformed[stage][level];
+    }
 };
 
 // Reads the map and its stage files below `root`; everything unreadable is reported.

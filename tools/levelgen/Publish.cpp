@@ -96,10 +96,10 @@ PublishResult PublishLevelSet(const fs::path& out, const MapData& map,
 
     PublishResult result;
     MapData published;
-    published.updateAt = options.stamp;
+    published.update_at = options.stamp;
     for (size_t i = 0; i < stages.size(); ++i) {
-        const std::string& id = map.stages[i].stageId;
-        if (!IsPlainStageId(id) || stages[i].stageId != id) {
+        const std::string& id = map.stages[i].stage_id;
+        if (!IsPlainStageId(id) || stages[i].stage_id != id) {
             throw std::runtime_error("stage " + std::to_string(i + 1) + " has the id \"" + id +
                                      "\", which is no plain file name or not its file's");
         }

@@ -5,6 +5,7 @@
 #include "hooks/CheatHooks.h"
 #include "hooks/CloudHooks.h"
 #include "hooks/DeepLinkHooks.h"
+#include "hooks/HintHooks.h"
 #include "hooks/LaunchHooks.h"
 #include "hooks/LevelSetHooks.h"
 #include "hooks/PlayerHooks.h"
@@ -34,6 +35,11 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     registry.AddState("can_add_tube", CanAddTubeState);
     registry.AddState("records", RecordsState);
     registry.AddState("won", WonState);
+    registry.AddCommand("hint", "hint", Hint);
+    registry.AddBusyCheck("hint search", HintSearchBusy);
+    registry.AddState("hint", HintState);
+    registry.AddState("dead_end", DeadEndState);
+    registry.AddState("dead_end_extra_tube", DeadEndExtraTubeState);
     registry.AddState("pages", PagesState);
     registry.AddState("player", PlayerState);
     registry.AddState("settings", SettingsState);

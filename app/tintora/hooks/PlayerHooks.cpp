@@ -24,6 +24,7 @@ Json SettingsState() {
     j["Vibration"] = p.Vibration();
     j["Language"] = static_cast<int>(p.Language());
     j["CheatMode"] = p.IsCheatUser();
+    j["ColourSymbols"] = p.ColourSymbols();
     return j;
 }
 

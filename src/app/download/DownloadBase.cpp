@@ -118,6 +118,7 @@ engine::Routine DownloadBase::IEDownLoadAsset() {
         order->State = AssetDownloadState::Downloading;
         {
             auto request = engine::WebRequest::Get(order->URL);
+            request->SetMaxBodyBytes(cfg_MaxDownloadBytes);
             co_await request->SendWebRequest();
             if (request->result() != engine::WebRequest::Result::Success) {
                 Debuger::LogError(TAG(), "下载资源网络错误:" + Shown(order->URL) +
@@ -158,6 +159,7 @@ engine::Routine DownloadBase::IELoadAsset() {
         loadList.pop_front();
         {
             auto request = engine::WebRequest::Get(order->URL);
+            request->SetMaxBodyBytes(cfg_MaxDownloadBytes);
             co_await request->SendWebRequest();
             if (request->result() != engine::WebRequest::Result::Success) {
                 Debuger::LogError(TAG(), "下载资源网络错误:" + Shown(order->URL) +

@@ -9,6 +9,7 @@
 // has run, and a second order of the same ID meanwhile is refused with a warning. A file is
 // replaced by writing a temporary file beside it and renaming it over the old one.
 
+#include <cstddef>
 #include <deque>
 #include <map>
 #include <memory>
@@ -21,6 +22,9 @@
 
 class DownloadBase : public engine::Behaviour {
   public:
+    // The largest download taken (bytes); a longer one fails while it arrives.
+    static constexpr std::size_t cfg_MaxDownloadBytes = 16 * 1024 * 1024;
+
     // Queues a download, unless an order of the same ID is still queued or running.
     void DownloadAsset(std::shared_ptr<DownloadDesc> data, bool priority);
     void AddDownloadList(std::shared_ptr<DownloadDesc> asset, bool priority);

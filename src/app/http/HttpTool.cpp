@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <exception>
 #include <mutex>
 
@@ -11,6 +12,7 @@
 #include "engine/core/CaseInsensitive.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/CurlTransfer.h"
 
 namespace Tools {
 
@@ -32,8 +34,19 @@ bool StartsWithHttps(const std::string& url) {
     return Lower(url.substr(0, 5)) == "https";
 }
 
+// A worker's answer, held to HttpTool::cfg_MaxAnswerBytes while it arrives.
+struct WorkerBody {
+    std::string bytes;
+    bool tooLarge = false;
+};
+
 std::size_t OnBody(char* data, std::size_t size, std::size_t n, void* user) {
-    static_cast<std::string*>(user)->append(data, size * n);
+    auto* body = static_cast<WorkerBody*>(user);
+    if (body->bytes.size() + size * n > HttpTool::cfg_MaxAnswerBytes) {
+        body->tooLarge = true;
+        return 0;  // libcurl ends the transfer with a write error
+    }
+    body->bytes.append(data, size * n);
     return size * n;
 }
 
@@ -104,8 +117,9 @@ engine::Routine HttpTool::RunEngineRequest(std::unique_ptr<engine::WebRequest> r
 }
 
 void HttpTool::Get(const std::string& url, RequestCallback onSuceess, TextCallback onFail) {
-    StartCoroutine(
-        RunEngineRequest(engine::WebRequest::Get(url), std::move(onSuceess), std::move(onFail)));
+    auto request = engine::WebRequest::Get(url);
+    request->SetMaxBodyBytes(cfg_MaxAnswerBytes);
+    StartCoroutine(RunEngineRequest(std::move(request), std::move(onSuceess), std::move(onFail)));
 }
 
 void HttpTool::Post(const std::string& url, std::string data, RequestCallback onSuceess,
@@ -119,6 +133,7 @@ void HttpTool::Post(const std::string& url, std::string data, RequestCallback on
     } else {
         request = engine::WebRequest::Post(url, std::move(data));
     }
+    request->SetMaxBodyBytes(cfg_MaxAnswerBytes);
     StartCoroutine(RunEngineRequest(std::move(request), std::move(onSuceess), std::move(onFail)));
 }
 
@@ -168,27 +183,23 @@ void HttpTool::RunWorker(const WorkerRequest& request, TextCallback onSuceess,
     std::shared_ptr<HttpDesc> desc = FindFreeCache();
     bool success = false;
     std::string result;
-    CURL* curl = curl_easy_init();
-    curl_slist* list = nullptr;
-    if (curl == nullptr) {
+    if (std::string refused = engine::curl_transfer::RefuseAddress(request.url); !refused.empty()) {
+        result = std::move(refused);
+    } else if (CURL* curl = curl_easy_init(); curl == nullptr) {
         result = "Cannot create the request";
     } else {
-        std::string body;
+        curl_slist* list = nullptr;
+        WorkerBody body;
         curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        engine::curl_transfer::ApplyCommonOptions(curl, cfg_MaxAnswerBytes);
         curl_easy_setopt(curl, CURLOPT_TIMEOUT, cfg_WorkerTimeoutSeconds);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_stopping);
-        if (request.method == "POST") {
+        bool post = request.method == "POST";
+        if (post) {
             if (StartsWithHttps(request.url)) {
                 curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
             }
@@ -215,17 +226,53 @@ void HttpTool::RunWorker(const WorkerRequest& request, TextCallback onSuceess,
         } else {
             curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
         }
-        const CURLcode code = curl_easy_perform(curl);
-        long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        if (code != CURLE_OK) {
-            result = curl_easy_strerror(code);
-        } else if (status < 200 || status >= 300) {
-            result = "The remote server returned an error: (" + std::to_string(status) + ") " +
-                     StatusText(status) + ".";
-        } else {
-            success = true;
-            result = std::move(body);
+        // Redirects are followed here, each checked to stay within the first address's origin.
+        std::string current = request.url;
+        int redirects = 0;
+        const auto started = std::chrono::steady_clock::now();
+        for (;;) {
+            body.bytes.clear();
+            const CURLcode code = curl_easy_perform(curl);
+            long status = 0;
+            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+            if ((code == CURLE_WRITE_ERROR && body.tooLarge) || code == CURLE_FILESIZE_EXCEEDED) {
+                result =
+                    "The answer is larger than " + std::to_string(cfg_MaxAnswerBytes) + " bytes.";
+                break;
+            }
+            if (code != CURLE_OK) {
+                result = curl_easy_strerror(code);
+                break;
+            }
+            engine::curl_transfer::Hop hop =
+                engine::curl_transfer::NextHop(curl, request.url, current, post, redirects);
+            if (hop.kind == engine::curl_transfer::Hop::Kind::Refused) {
+                result = std::move(hop.error);
+                break;
+            }
+            if (hop.kind == engine::curl_transfer::Hop::Kind::Follow) {
+                current = std::move(hop.url);
+                curl_easy_setopt(curl, CURLOPT_URL, current.c_str());
+                // The whole request, redirects included, keeps to one time-out.
+                const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - started);
+                curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
+                                 std::max<long>(1L, cfg_WorkerTimeoutSeconds * 1000L -
+                                                        static_cast<long>(spent.count())));
+                if (hop.toGet && post) {
+                    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+                    post = false;
+                }
+                continue;
+            }
+            if (status < 200 || status >= 300) {
+                result = "The remote server returned an error: (" + std::to_string(status) + ") " +
+                         StatusText(status) + ".";
+            } else {
+                success = true;
+                result = std::move(body.bytes);
+            }
+            break;
         }
         curl_slist_free_all(list);
         curl_easy_cleanup(curl);

@@ -8,9 +8,10 @@
 //   background thread; the body (or the failure's message) reaches the callback on the main
 //   thread, on the frame after the request finished, in the order the requests finished.
 //
-// HTTPS server certificates and host names are always verified. Nothing a request carries
-// (its body, its headers) is ever logged. Workers still running when the tool goes are
-// aborted and joined.
+// HTTPS server certificates and host names are always verified; the address rule, the
+// same-origin redirects and the answer cap are the engine's (engine/platform/CurlTransfer.h).
+// Nothing a request carries (its body, its headers) is ever logged. Workers still running when the
+// tool goes are aborted and joined.
 //
 // The two flavours differ only in the callbacks' parameter type, so a callback must name it
 // (a lambda taking `engine::WebRequest&` or `const std::string&`).
@@ -49,6 +50,8 @@ class HttpTool : public engine::Behaviour {
     static constexpr const char* cfg_Header_Accept = "Accept";
     static constexpr const char* cfg_UserAgent = "UserAgent";
     static constexpr const char* cfg_Connection = "Connection";
+    // The largest answer either flavour takes (bytes); a longer one fails while it arrives.
+    static constexpr std::size_t cfg_MaxAnswerBytes = 8 * 1024 * 1024;
     // A worker request gives up after this long (libcurl's clock).
     static constexpr long cfg_WorkerTimeoutSeconds = 100;
     // The address TestHttp posts to.

@@ -62,14 +62,23 @@ int Board::topRun(int tube) const {
     return run;
 }
 
-int Board::pourAmount(int from, int to) const {
+int Board::fitAmount(int from, int to) const {
     if (from == to || count_[from] <= 0 || freeSlots(to) <= 0) {
         return 0;
     }
-    if (count_[to] > 0 && top(to) != top(from)) {
-        return 0;
-    }
     return std::min(topRun(from), freeSlots(to));
+}
+
+int Board::pourAmount(int from, int to) const {
+    const int amount = fitAmount(from, to);
+    return amount > 0 && accepts(to, top(from), amount) ? amount : 0;
+}
+
+bool Board::accepts(int tube, uint8_t colour, int amount) const {
+    if (count_[tube] <= 0) {
+        return true;
+    }
+    return freeSlots(tube) >= amount && top(tube) == colour;
 }
 
 int Board::pour(int from, int to) {

@@ -38,6 +38,14 @@ class Board {
     // whole top run moves, or as much of it as fits; the target must be empty or show the
     // same colour on top, and a tube never pours into itself.
     int pourAmount(int from, int to) const;
+    // Segments of the top run of `from` that fit into `to`, colours not compared: the whole
+    // run or the free slots of `to`, whichever is less; 0 when `from` is empty, `to` is full or
+    // both are the same tube.
+    int fitAmount(int from, int to) const;
+    // Whether `tube` takes `amount` segments of `colour` poured onto it: an empty tube takes
+    // any colour, another only its own top colour and only when `amount` slots are free. This
+    // is the target's half of the rule `pourAmount` applies.
+    bool accepts(int tube, uint8_t colour, int amount) const;
     // Performs the pour and returns the segments moved (0 = refused, nothing changes).
     int pour(int from, int to);
     // Takes back a pour that moved `moved` segments (as returned by `pour`).

@@ -42,11 +42,26 @@ std::string Text(const nlohmann::json& obj, const char* name) {
     return v->get<std::string>();
 }
 
+bool IsTokenText(std::string_view text) {
+    for (char c : text) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' ||
+                           c == '+' || c == '/' || c == '=' || c == ':';
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
 std::string Token(const nlohmann::json& obj, const char* name) {
     std::string token = Text(obj, name);
     if (token.size() > cfg_MaxTokenBytes) {
         throw AnswerError(std::string("member \"") + name + "\" is " +
                           std::to_string(token.size()) + " bytes long, longer than a token");
+    }
+    if (!IsTokenText(token)) {
+        throw AnswerError(std::string("member \"") + name +
+                          "\" holds a character no uid or token holds");
     }
     return token;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Reading of the backend's answers. An answer is taken whole or not at all: a body that is not
 // JSON, too large, with a member of the wrong kind or a token longer than any real one, is
-// refused with a reason (that never quotes the body: answers carry tokens). Members that are
+// refused with a reason (that never quotes the body: answers carry tokens). A uid or token
+// holding a character no uid or token holds (a line break, any control character, a space, a
+// byte outside ASCII) refuses the answer too. Members that are
 // missing read as empty, 0 or false.
 
 #include <cstddef>
@@ -31,8 +33,12 @@ nlohmann::json ParseObject(std::string_view body);
 // Member `name` of `obj` (an object): missing or null gives the empty value; another kind
 // throws AnswerError naming the member.
 std::string Text(const nlohmann::json& obj, const char* name);
-// A token: as Text, and at most cfg_MaxTokenBytes long.
+// A uid or token: as Text, at most cfg_MaxTokenBytes long, and only of the characters one can
+// hold (IsTokenText). Anything else, a control character above all, throws AnswerError naming
+// the member, never quoting it.
 std::string Token(const nlohmann::json& obj, const char* name);
+// Letters and digits of ASCII and "-._~+/=:" (base64, base64url, JWTs, hex, uuids).
+bool IsTokenText(std::string_view text);
 bool Bool(const nlohmann::json& obj, const char* name);
 std::int64_t Int64(const nlohmann::json& obj, const char* name);
 double Double(const nlohmann::json& obj, const char* name);

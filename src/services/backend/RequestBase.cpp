@@ -2,6 +2,7 @@
 
 #include "core/RoutineRunner.h"
 #include "diagnostics/GameLog.h"
+#include "services/backend/BackendJson.h"
 #include "services/backend/OvraConfig.h"
 
 namespace ZorviFramework::Ovra {
@@ -88,6 +89,8 @@ void RequestBase::Send() {
         return;
     }
     request->SetTimeout(_timeOut);
+    // Answers are cut off while they arrive once past the cap, not read whole first.
+    request->SetMaxBodyBytes(cfg_MaxAnswerBytes);
     RoutineRunner::Instance()->Begin(SendRequest(shared_from_this(), std::move(request)));
 }
 

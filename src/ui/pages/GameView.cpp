@@ -1,14 +1,19 @@
 #include "ui/pages/GameView.h"
 
+#include <algorithm>
+
 #include "core/EventEnum.h"
 #include "core/EventManager.h"
 #include "core/ExtendTool.h"
 #include "diagnostics/Debuger.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "puzzle/GameManager.h"
+#include "puzzle/HintHelper.h"
 #include "services/ad/ADService.h"
 #include "services/analytics/Analytics.h"
 #include "services/native/PlatformUtil.h"
@@ -47,6 +52,28 @@ void GameView::Hide() {
     RemoveListener();
 }
 
+void GameView::Update(float deltaTime) {
+    UIPage::Update(deltaTime);
+    CentreLevelTitle();
+}
+
+// The title stands in the middle of the bar when the bar is wide enough (landscape); on a
+// portrait phone it moves right, clear of the hint button beside restart.
+void GameView::CentreLevelTitle() {
+    auto* top = dynamic_cast<engine::RectTransform*>(TopTran.get());
+    engine::RectTransform* title = LevelTex ? LevelTex->rectTransform() : nullptr;
+    if (top == nullptr || title == nullptr)
+        return;
+    const float width = top->rect().width;
+    if (width <= 0 || width == titleForWidth_)
+        return;
+    titleForWidth_ = width;
+    const float leftGroupEnd = 468;  // the hint button's right edge and a gap
+    const float halfTitle = title->sizeDelta().x / 2;
+    const float shift = std::clamp(leftGroupEnd + halfTitle - width / 2, 0.0f, 72.0f);
+    title->SetAnchoredPosition({shift, title->anchoredPosition().y});
+}
+
 void GameView::FindComponents() {
     GameCG = ExtendTool::AddMissingComponent<engine::CanvasGroup>(sceneObject.get());
     TopTran = RegistCompent<engine::Transform>("Top");
@@ -56,6 +83,8 @@ void GameView::FindComponents() {
     BackBtn = RegistBtnAndClick(top, "BackBtn", &GameView::OnBackBtnClick);
     BackAdBtn = RegistBtnAndClick(top, "BackAdBtn", &GameView::OnBackAdBtnClick);
     AdBtn = RegistBtnAndClick(top, "AdBtn", &GameView::OnAdBtnClick);
+    HintBtn = RegistBtnAndClick(top, "HintBtn", &GameView::OnHintBtnClick);
+    HintTex = RegistCompent<engine::Text>(top, "HintBtn/Caption");
     LevelTex = RegistCompent<engine::Text>(top, "LevelTex");
     TestBtn = RegistCompent<engine::Button>(top, "LevelTex");
     UndoTex = RegistCompent<engine::Text>(top, "BackBtn/Text");
@@ -87,6 +116,23 @@ void GameView::HostGameManager() {
         if (UIRoot* root = UIRoot::Instance())
             manager->ScaleSource = root->normalRoot;
     }
+    // The hint search answers through the message bridge, to an object of its own name.
+    if (hintHelper() == nullptr) {
+        engine::GameObject* go =
+            engine::GameObject::Create(HintHelper::ObjectName, sceneObject.get());
+        HintHelper* helper = go->AddComponent<HintHelper>();
+        helper->ButtonIcon = RegistCompent<engine::Image>(TopTran.get(), "HintBtn/Icon");
+    }
+}
+
+HintHelper* GameView::hintHelper() const {
+    if (!sceneObject)
+        return nullptr;
+    for (engine::Transform* child : sceneObject->transform()->children()) {
+        if (auto* helper = child->gameObject()->GetComponent<HintHelper>())
+            return helper;
+    }
+    return nullptr;
 }
 
 GameManager* GameView::gameManager() const {
@@ -125,11 +171,15 @@ void GameView::OnLevelChange(int level) {
     if (LevelTex) {
         LevelTex->SetText(ExtendTool::Translate("70001") + std::to_string(level));
     }
+    if (HintTex) {
+        HintTex->SetText(ExtendTool::Translate(HintHelper::CaptionId));
+    }
     const bool show = level != 1;
     SetButtonActive(PauseBtn.get(), show);
     SetButtonActive(ResetBtn.get(), show);
     SetButtonActive(BackBtn.get(), show);
     SetButtonActive(AdBtn.get(), show);
+    SetButtonActive(HintBtn.get(), show);
 }
 
 void GameView::SetButtonActive(engine::Button* button, bool active) {
@@ -180,6 +230,12 @@ void GameView::OnBackBtnClick() {
     }
     Analytics::OnUndoBtnClick();
     EventManager::Trigger(EventEnum::BackUpStep);
+}
+
+void GameView::OnHintBtnClick() {
+    Debuger::Log(name, "OnHintBtnClick()");
+    if (HintHelper* helper = hintHelper())
+        helper->RequestHint();
 }
 
 void GameView::OnBackAdBtnClick() {

@@ -43,6 +43,7 @@ void MainView::FindComponents() {
     AudioBtn = RegistCompent<ImgToggle>("Bottom/AudioBtn");
     ShareBtn = RegistBtnAndClick("Bottom/ShareBtn", &MainView::OnShareBtnClick, true);
     VirbationBtn = RegistCompent<ImgToggle>("Bottom/VirbationBtn");
+    SymbolsBtn = RegistCompent<ImgToggle>("Bottom/SymbolsBtn");
     VersionTex = RegistCompent<engine::Text>("About/Version");
     VersionBtn = ExtendTool::AddMissingComponent<engine::Button>(
         VersionTex ? VersionTex->gameObject() : nullptr);
@@ -102,6 +103,8 @@ void MainView::AddListener() {
         VirbationBtn->AddListener(this, &MainView::OnVirbationBtnClick);
     if (AudioBtn)
         AudioBtn->AddListener(this, &MainView::OnAudioBtnClick);
+    if (SymbolsBtn)
+        SymbolsBtn->AddListener(this, &MainView::OnSymbolsBtnClick);
     if (auto* ads = ZorviFramework::AD::ADService::Instance())
         ads->HideBanner();
 }
@@ -111,6 +114,8 @@ void MainView::RemoveListener() {
         VirbationBtn->RemoveListener(this, &MainView::OnVirbationBtnClick);
     if (AudioBtn)
         AudioBtn->RemoveListener(this, &MainView::OnAudioBtnClick);
+    if (SymbolsBtn)
+        SymbolsBtn->RemoveListener(this, &MainView::OnSymbolsBtnClick);
 }
 
 void MainView::RefreshData() {
@@ -120,6 +125,8 @@ void MainView::RefreshData() {
         VirbationBtn->ChangeState(player.Vibration());
     if (AudioBtn)
         AudioBtn->ChangeState(player.Sound());
+    if (SymbolsBtn)
+        SymbolsBtn->ChangeState(player.ColourSymbols());
 }
 
 void MainView::OnChangeLevel(int level) {
@@ -183,6 +190,15 @@ bool MainView::OnVirbationBtnClick() {
     const bool state = !player.Vibration();
     player.SetVibration(state);
     Analytics::OnVibrationBtnClick(state);
+    return state;
+}
+
+bool MainView::OnSymbolsBtnClick() {
+    PlayerGlobalData& player = PlayerGlobalData::Instance();
+    const bool state = !player.ColourSymbols();
+    player.SetColourSymbols(state);
+    Debuger::Log(name,
+                 std::string("OnSymbolsBtnClick(): colour symbols ") + (state ? "on" : "off"));
     return state;
 }
 

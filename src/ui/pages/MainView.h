@@ -1,8 +1,8 @@
 #pragma once
-// The pause and settings screen: the current level, Play (back to the puzzle), the sound and
-// vibration switches, sharing, a contact mail to support, the privacy policy and terms of use,
-// and the version line, whose quick repeated tapping toggles the testers' cheat mode. The
-// banner is hidden while it is open.
+// The pause and settings screen: the current level, Play (back to the puzzle), the sound,
+// vibration and colour-symbol switches, sharing, a contact mail to support, the privacy policy and
+// terms of use, and the version line, whose quick repeated tapping toggles the testers' cheat mode.
+// The banner is hidden while it is open.
 
 #include <cstdint>
 #include <functional>
@@ -49,6 +49,7 @@ class MainView : public UIPage {
     // The toggles: flip the setting, report it, return the new state.
     bool OnAudioBtnClick();
     bool OnVirbationBtnClick();
+    bool OnSymbolsBtnClick();
 
     // The body of the contact mail.
     static std::string ContactMailBody();
@@ -64,6 +65,7 @@ class MainView : public UIPage {
     engine::Handle<ImgToggle> AudioBtn;
     engine::Handle<engine::Button> ShareBtn;
     engine::Handle<ImgToggle> VirbationBtn;
+    engine::Handle<ImgToggle> SymbolsBtn;
     engine::Handle<engine::Text> VersionTex;
     engine::Handle<engine::Button> VersionBtn;
     engine::Handle<engine::Button> PrivacyBtn;

@@ -1,6 +1,7 @@
 #include "ui/pages/PageComponents.h"
 
 #include <mutex>
+#include <string>
 
 #include "app/sound/SoundMgr.h"
 #include "app/sound/VibrationController.h"
@@ -12,6 +13,7 @@
 #include "ui/pages/EscapeKey.h"
 #include "ui/pages/ResultView.h"
 #include "ui/pages/StarItem.h"
+#include "ui/pages/TipMgr.h"
 #include "widgets/ImgToggle.h"
 
 namespace {
@@ -32,6 +34,9 @@ void SetEffectVolume(float volume) {
 // No background music plays in this game, so the music volume goes to no particular clip.
 void SetMusicVolume(float volume) {
     SoundMgr::GetInstance().SetBgVoice(volume, AudioType::None);
+}
+void ShowTips(const std::string& content) {
+    TipMgr::GetInstance().ShowTips(content);
 }
 void VibrateMediumImpact() {
     VibrationController::Instance().Vibration(haptics::HapticTypes::MediumImpact);
@@ -55,5 +60,6 @@ void ListenForGameEvents() {
         EventManager::Add(EventEnum::SetEffectVolume, &SetEffectVolume);
         EventManager::Add(EventEnum::SetMusicVolume, &SetMusicVolume);
         EventManager::Add(EventEnum::VibrateMediumImpact, &VibrateMediumImpact);
+        EventManager::Add(EventEnum::ShowTips, &ShowTips);
     });
 }

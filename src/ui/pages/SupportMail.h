@@ -2,6 +2,7 @@
 // The diagnostic lines that close every mail to support (the contact mail of the main screen
 // and the feedback mail of the rating dialog): twenty hyphens, then the backend user id, the
 // application version, the device id, the region and the language, each line ending in "\n".
+// A control character in a value is shown as "?", so no value can add a line.
 
 #include <string>
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/support/LoopbackServer.h"
 
 namespace {
 
@@ -383,6 +386,44 @@ TEST_F(Runner, UnplayableShippedDataIsRefusedWithALogLine) {
 
 TEST_F(Runner, WithoutScriptRunsTheGivenFrames) {
     EXPECT_EQ(Tintora("--headless --test-scene --frames 5").status, 0);
+}
+
+// The game against a hostile server of the test's own: every backend, cloud and
+// remote-configuration request is answered with a redirect to a listener on 127.0.0.2. The game
+// connects there not once, each refusal is one warning line without the address's query, and
+// the game plays on.
+TEST_F(Runner, RedirectsToAnotherOriginReachNothingInTheGame) {
+    testsupport::Witness elsewhere;
+    ASSERT_TRUE(elsewhere.Listening());
+    testsupport::LoopbackServer hostile;
+    std::atomic<int> answered{0};
+    auto away = [&](const httplib::Request& req, httplib::Response& res) {
+        ++answered;
+        res.status = 307;
+        res.set_header("Location", elsewhere.Url(req.path + "?token=SECRET-Q"));
+    };
+    hostile.Http().Get(R"(/.*)", away);
+    hostile.Http().Post(R"(/.*)", away);
+    ASSERT_TRUE(hostile.Start());
+    const fs::path settings = dir / "settings.json";
+    std::ofstream(settings) << nlohmann::json{
+        {"backend_url", hostile.Url("/ovra/")},
+        {"remote_config_url", hostile.Url("/remote-config")},
+        {"cloud_url",
+         hostile.Url("/cloud/")}}.dump();
+    const RunResult run = Tintora("--headless --settings " + settings.string(),
+                                  "wait_online 6\nautoplay 1\nexpect level 2\n");
+    EXPECT_EQ(run.status, 0) << Stderr();
+    const std::string err = Stderr();
+    EXPECT_GT(answered, 0);
+    EXPECT_EQ(elsewhere.Connections(), 0);
+    const std::string refused = "Web request refused: a redirect from " + hostile.Origin();
+    EXPECT_NE(err.find(refused + "/ovra/auth/api/v1/tokens/provider/secret to another origin: " +
+                       elsewhere.Url("/ovra/auth/api/v1/tokens/provider/secret")),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find(refused + "/remote-config to another origin"), std::string::npos) << err;
+    EXPECT_EQ(err.find("SECRET-Q"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 # set, and every script runs with the server's settings file. Before each script the server is
 # reset and the script's admin requests are made:
 #   # admin: METHOD PATH JSON   e.g. POST admin/faults {"prefix": "/cdn-main/", "mode": "drop"};
-#                               @descriptor@ in JSON stands for the published set's descriptor
+#                               @descriptor@ in JSON stands for the published set's descriptor,
+#                               @base@ for the server's address ("http://127.0.0.1:PORT/")
 # A script may also name fault rules ("# fault: JSON"), posted before each of its launches. After each script no token the backend handed out may be in the game's
 # output or outbox; after the scripts, the server's request log must hold no download token.
 # Sourced by tests/e2e/run.sh (BUILD_DIR is set).
@@ -26,6 +27,7 @@ suite_before_script() {
     while IFS= read -r request; do
         read -r method path body <<<"$request"
         body="${body//@descriptor@/$(cat "$online_work/levels/descriptor.json")}"
+        body="${body//@base@/$DEVSERVER_URL}"
         devserver_admin "$method" "$path" "$body" >/dev/null || return 1
     done < <(directive admin "$1")
 }

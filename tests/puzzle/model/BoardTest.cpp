@@ -15,12 +15,15 @@ Board Make(std::vector<std::vector<uint8_t>> tubes, int capacity = 4) {
     return Board(std::vector<int>(tubes.size(), capacity), tubes);
 }
 
+// The cases the game's tubes meet, each as one pour on a small board.
 struct PourCase {
     const char* name;
     std::vector<std::vector<uint8_t>> tubes;
     int from, to;
     int moved;                                // 0 = refused
     std::vector<std::vector<uint8_t>> after;  // the board after the pour
+    bool wonAfter = false;                    // the pour sorts the board
+    std::vector<int> capacities = {};         // per tube; 4 each when empty
 };
 
 void PrintTo(const PourCase& c, std::ostream* os) {
@@ -31,16 +34,22 @@ class PourRule : public testing::TestWithParam<PourCase> {};
 
 TEST_P(PourRule, MovesTheTopRunOrWhatFits) {
     const PourCase& c = GetParam();
-    Board board = Make(c.tubes);
+    Board board = c.capacities.empty() ? Make(c.tubes) : Board(c.capacities, c.tubes);
     const Board before = board;
     EXPECT_EQ(board.pourAmount(c.from, c.to), c.moved);
+    // The target's half of the rule agrees: it takes what fits of the source's top colour.
+    const int fit = board.fitAmount(c.from, c.to);
+    EXPECT_EQ(fit > 0 && board.accepts(c.to, board.top(c.from), fit), c.moved > 0);
     EXPECT_EQ(board.pour(c.from, c.to), c.moved);
     if (c.moved == 0) {
         EXPECT_EQ(board, before);
     } else {
+        EXPECT_EQ(fit, c.moved);
         EXPECT_EQ(board.tubes(), c.after);
+        EXPECT_EQ(board.isWon(), c.wonAfter);
         board.unpour(c.from, c.to, c.moved);
         EXPECT_EQ(board, before) << "taking the pour back restores the board";
+        EXPECT_EQ(board.toString(), before.toString()) << "free slots included";
     }
 }
 
@@ -55,8 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {{2, 1}, {3, 1, 1, 1}}},
         PourCase{"EmptyTargetTakesAnyColour", {{2, 3}, {}}, 0, 1, 1, {{2}, {3}}},
         PourCase{"WholeRunMovesIntoEmpty", {{2, 3, 3, 3}, {}}, 0, 1, 3, {{2}, {3, 3, 3}}},
-        PourCase{
-            "CompleteTubeEmptiesIntoEmptyTube", {{4, 4, 4, 4}, {}}, 0, 1, 4, {{}, {4, 4, 4, 4}}},
+        PourCase{"CompleteTubeEmptiesIntoEmptyTube",
+                 {{4, 4, 4, 4}, {}},
+                 0,
+                 1,
+                 4,
+                 {{}, {4, 4, 4, 4}},
+                 true},
         PourCase{"DifferentTopColourRefuses", {{2, 3}, {1, 2}}, 0, 1, 0, {}},
         PourCase{"FullTargetRefuses", {{1}, {2, 3, 3, 1}}, 0, 1, 0, {}},
         PourCase{"EmptySourceRefuses", {{}, {1}}, 0, 1, 0, {}},
@@ -66,8 +80,66 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  1,
                  1,
-                 {{1, 2}, {1, 1}}}),
+                 {{1, 2}, {1, 1}}},
+        PourCase{
+            "SameColourOnTopTakesTheWholeRun", {{3, 2, 2}, {1, 2}}, 0, 1, 2, {{3}, {1, 2, 2, 2}}},
+        PourCase{
+            "OneFreeSlotTakesOneOfTheRun", {{2, 2, 2}, {1, 1, 2}}, 0, 1, 1, {{2, 2}, {1, 1, 2, 2}}},
+        PourCase{"FullTargetOfTheSameColourRefuses", {{1, 2}, {3, 2, 2, 2}}, 0, 1, 0, {}},
+        PourCase{"SmallerTargetTakesWhatItsCapacityLeaves",
+                 {{1, 3, 3, 3}, {3}},
+                 0,
+                 1,
+                 1,
+                 {{1, 3, 3}, {3, 3}},
+                 false,
+                 {4, 2}},
+        PourCase{"LastPourSortsTheBoard",
+                 {{1, 1, 1}, {1}, {2, 2, 2, 2}},
+                 1,
+                 0,
+                 1,
+                 {{1, 1, 1, 1}, {}, {2, 2, 2, 2}},
+                 true},
+        PourCase{"EmptyingIntoEmptyOnlySwapsAnUnsortedBoardStaysUnsorted",
+                 {{1, 1, 1, 1}, {}, {2, 1, 2}},
+                 0,
+                 1,
+                 4,
+                 {{}, {1, 1, 1, 1}, {2, 1, 2}}},
+        PourCase{"FillingATubeFullOfOneColourLeavesOthersUnsorted",
+                 {{2, 2, 2}, {2}, {1, 1}},
+                 1,
+                 0,
+                 1,
+                 {{2, 2, 2, 2}, {}, {1, 1}}}),
     [](const testing::TestParamInfo<PourCase>& info) { return std::string(info.param.name); });
+
+struct TakesCase {
+    const char* name;
+    std::vector<uint8_t> tube;  // bottom-up, capacity 4
+    uint8_t colour;
+    int amount;
+    bool takes;
+};
+
+class TargetTakes : public testing::TestWithParam<TakesCase> {};
+
+TEST_P(TargetTakes, EmptyTakesAnythingOthersTheirTopColourWithRoom) {
+    const TakesCase& c = GetParam();
+    EXPECT_EQ(Make({c.tube}).accepts(0, c.colour, c.amount), c.takes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, TargetTakes,
+                         testing::Values(TakesCase{"EmptyTakesAnyColour", {}, 7, 1, true},
+                                         TakesCase{"EmptyTakesAWholeTubeful", {}, 7, 4, true},
+                                         TakesCase{"SameTopWithRoom", {1, 2}, 2, 2, true},
+                                         TakesCase{"SameTopWithoutRoomForAll", {1, 2}, 2, 3, false},
+                                         TakesCase{"OtherTop", {1, 2}, 1, 1, false},
+                                         TakesCase{"Full", {2, 2, 2, 2}, 2, 1, false}),
+                         [](const testing::TestParamInfo<TakesCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Board, WonWhenEveryTubeIsEmptyOrFullOfOneColour) {
     EXPECT_TRUE(Make({{1, 1, 1, 1}, {}, {2, 2, 2, 2}}).isWon());

@@ -2,6 +2,7 @@
 // changes, the retry rules and their log lines, and bad answers that change nothing.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 #include "engine/platform/PlayerPrefs.h"
@@ -17,6 +18,8 @@
 #include "services/backend/RefreshTokenRequest.h"
 #include "services/backend/UnbindRequest.h"
 #include "tests/services/backend/BackendFixture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace {
 
@@ -280,6 +283,68 @@ TEST_F(BackendRequestsTest, CpmQueryNeedsACountryAndIsAskedOnlyUntilAnswered) {
     EXPECT_EQ(Requests("/query/cpm").size(), 1u);
     FBCPMRequest::FBInterCPM.reset();
     FBCPMRequest::FBRewardCPM.reset();
+}
+
+// A hostile backend of the test's own on loopback: an account whose uid or token holds a line
+// break is refused without being quoted or stored, a redirect elsewhere reaches nothing, and an
+// endless answer stops at the answer cap.
+TEST_F(BackendRequestsTest, AHostileBackendStoresNothingAndReachesNothingElse) {
+    testsupport::LoopbackServer hostile;
+    testsupport::Witness elsewhere;
+    ASSERT_TRUE(elsewhere.Listening());
+    std::string mode;
+    std::atomic<std::size_t> sent{0};
+    hostile.Http().Post(R"(/ovra/.*)", [&](const httplib::Request&, httplib::Response& res) {
+        if (mode == "redirect") {
+            res.status = 307;
+            res.set_header("Location", elsewhere.Url("/ovra/auth/api/v1/tokens/provider/secret"));
+        } else if (mode == "endless") {
+            res.set_chunked_content_provider("application/json", [&](size_t,
+                                                                     httplib::DataSink& sink) {
+                static const std::string block = "{\"data\":{\"uid\":\"" + std::string(65536, 'u');
+                if (sent.load() > (std::size_t{1} << 30) || !sink.write(block.data(), block.size()))
+                    return false;
+                sent += block.size();
+                return true;
+            });
+        } else {
+            res.set_content(mode, "application/json");
+        }
+    });
+    ASSERT_TRUE(hostile.Start());
+    OvraConfig::SetOvraUrl(hostile.Url("/ovra/"));
+    const struct {
+        const char* name;
+        LogType type;
+        std::string mode;
+        const char* logged;  // in the one line of this type that tells the refusal
+    } cases[] = {
+        {"a uid with CR LF", LogType::Error,
+         R"({"data":{"uid":"u1\r\nX-Injected: 1","token":"t1"}})",
+         "answer refused, nothing stored: member \"uid\" holds a character no uid or token holds"},
+        {"a token with a line feed", LogType::Error,
+         R"({"data":{"uid":"u1","token":"t1\nX-Injected: 1"}})",
+         "member \"token\" holds a character no uid or token holds"},
+        {"a uid with a space", LogType::Error, R"({"data":{"uid":"u1 X-Injected","token":"t1"}})",
+         "member \"uid\" holds a character"},
+        {"a redirect elsewhere", LogType::Warning, "redirect", "to another origin"},
+        {"an endless answer", LogType::Error, "endless", "larger than 65536 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mode = c.mode;
+        OvraConfig::OVRA_UID("");
+        PlayerPrefs::DeleteAll();
+        enginetest::LogCapture log;
+        std::make_shared<AuthUserRequest>()->Send();
+        RunSeconds(1);
+        EXPECT_EQ(log.Count(c.type, c.logged), 1u) << log.All();
+        EXPECT_EQ(log.Count("X-Injected"), 0u) << "a refused answer is never quoted";
+        EXPECT_TRUE(OvraConfig::OVRA_UID().empty());
+        EXPECT_FALSE(PlayerPrefs::HasKey("OVRA_TOKEN"));
+    }
+    EXPECT_EQ(elsewhere.Connections(), 0);
+    EXPECT_LT(sent.load(), std::size_t{64} << 20);
 }
 
 }  // namespace

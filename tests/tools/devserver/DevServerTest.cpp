@@ -5,7 +5,12 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -261,14 +266,77 @@ TEST_F(DevServerTest, RemoteConfigIsSetThroughAdminKeptAcrossRestartsAndReset) {
     EXPECT_EQ(Json(client->Get("/admin/requests")).size(), 1u);
 }
 
-TEST(DevServerCommandLine, ATakenPortIsNotShared) {
+// What the server printed and its exit status, for command lines that end by themselves.
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Outcome RunDevServer(const std::string& arguments) {
+    TempDir dir;
+    const std::string out = dir.str() + "/out";
+    const std::string err = dir.str() + "/err";
+    const std::string command = "timeout 20 '" + DevServerProcess::DefaultExecutable() + "' " +
+                                arguments + " >'" + out + "' 2>'" + err + "' </dev/null";
+    const int raw = std::system(command.c_str());
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(out), read(err)};
+}
+
+TEST(DevServerCommandLine, ATakenPortIsNotSharedAndTheReasonIsTold) {
     DevServerProcess first;
     ASSERT_TRUE(first.Running()) << first.Error();
     DevServerProcess::Options options;
     options.extra = {"--port", std::to_string(first.Port())};
     DevServerProcess second(options);
     EXPECT_FALSE(second.Running());
+
+    const auto taken = RunDevServer("--port " + std::to_string(first.Port()));
+    EXPECT_EQ(taken.status, 1);
+    EXPECT_EQ(taken.err, "tintora-devserver: cannot listen on 127.0.0.1:" +
+                             std::to_string(first.Port()) + ": Address already in use\n");
     EXPECT_EQ(first.Stop(), 0);
+}
+
+TEST(DevServerCommandLine, HelpVersionAndMistakesAnswerLikeEveryOtherProgram) {
+    for (const char* help : {"--help", "-h"}) {
+        const auto shown = RunDevServer(help);
+        EXPECT_EQ(shown.status, 0) << help;
+        EXPECT_TRUE(shown.err.empty()) << shown.err;
+        for (const char* flag : {"--port", "--data", "--levels", "--settings-out", "--quiet",
+                                 "--log-limit", "--max-body", "--max-connections", "--version"}) {
+            EXPECT_NE(shown.out.find(flag), std::string::npos) << help << " lacks " << flag;
+        }
+    }
+    const auto version = RunDevServer("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("tintora-devserver ") + TINTORA_VERSION + "\n");
+
+    for (const char* wrong : {"--bogus", "--port", "--port=70000", "--log-limit=0",
+                              "--levels=/nonexistent/levels", "stray"}) {
+        const auto refused = RunDevServer(wrong);
+        EXPECT_EQ(refused.status, 2) << wrong;
+        EXPECT_TRUE(refused.out.empty()) << wrong << ": " << refused.out;
+        // One line that names the mistake and points at --help.
+        EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+        EXPECT_NE(refused.err.find("--help"), std::string::npos) << refused.err;
+    }
+}
+
+TEST(DevServerCommandLine, FlagsTakeTheirValueAfterAnEqualsSignToo) {
+    TempDir dir;
+    DevServerProcess::Options options;
+    options.extra = {"--data=" + dir.str() + "/state", "--log-limit=5", "--quiet"};
+    DevServerProcess server(options);
+    ASSERT_TRUE(server.Running()) << server.Error();
+    EXPECT_TRUE(std::filesystem::exists(dir.str() + "/state/devserver.sqlite"));
+    EXPECT_EQ(server.Stop(), 0);
 }
 
 TEST(DevServerCommandLine, BadArgumentsOrAMissingLevelsFolderNeverStart) {

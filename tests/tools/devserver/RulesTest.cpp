@@ -31,6 +31,10 @@ TEST(DevServerFaultRule, ReadsEveryModeAndRefusesWhatCannotWork) {
         {R"({"prefix":"/x","mode":"status 99"})", false, {}, 0, 0},
         {R"({"prefix":"/x","mode":"status 5x3"})", false, {}, 0, 0},
         {R"({"prefix":"/x","mode":"delay -5"})", false, {}, 0, 0},
+        {R"({"prefix":"/x","mode":"delay 60000"})", true, FaultMode::Delay, 60000, -1},
+        {R"({"prefix":"/x","mode":"delay 60001"})", false, {}, 0, 0},
+        {R"({"prefix":"/x","mode":"delay 999999999999999"})", false, {}, 0, 0},
+        {R"({"prefix":"/x","mode":"drip","value":86400000})", false, {}, 0, 0},
         {R"({"prefix":"/x","mode":"truncate"})", false, {}, 0, 0},
         {R"({"prefix":"/x","mode":"explode"})", false, {}, 0, 0},
         {R"({"prefix":"/x","mode":"drop","count":-1})", false, {}, 0, 0},
@@ -92,6 +96,12 @@ TEST(DevServerRedaction, NoTokenSurvivesInTextJsonOrNestedValues) {
         {"token=", "token="},
         {R"({"customToken": "CT", "n": 1)", R"({"customToken": "<redacted>", "n": 1)"},
         {R"(x "client_SECRET":"S" y)", R"(x "client_SECRET":"<redacted>" y)"},
+        {"deviceId=D-1&secret=S-2&x=3", "deviceId=<redacted>&secret=<redacted>&x=3"},
+        {R"({"device_id": "D-1", "androidId":"A-2", "n": "1")",
+         R"({"device_id": "<redacted>", "androidId":"<redacted>", "n": "1")"},
+        {R"({"n":"1","accessToken":"cut before its end)", R"({"n":"1","accessToken":"<redacted>")"},
+        {"a=b=c&token=x=y#z", "a=b=c&token=<redacted>#z"},
+        {R"("a" "b" : "c")", R"("a" "b" : "c")"},
     };
     for (const auto& t : texts) {
         EXPECT_EQ(RedactText(t.in), t.out) << t.in;
@@ -116,11 +126,70 @@ TEST(DevServerRedaction, NoTokenSurvivesInTextJsonOrNestedValues) {
               "1");
 
     EXPECT_EQ(RedactBody("not json, token=abc"), "not json, token=<redacted>");
+    for (const char* name : {"deviceId", "android_id", "X-DEVICE-ID"}) {
+        EXPECT_TRUE(IsSecretName(name)) << name;
+    }
     for (const char* name : {"X-ACCESS-TOKEN", "Authorization", "x-token", "secret"}) {
         EXPECT_TRUE(IsSecretName(name)) << name;
     }
     for (const char* name : {"X-UID", "X-APP-ID", "Content-Type"}) {
         EXPECT_FALSE(IsSecretName(name)) << name;
+    }
+}
+
+// Texts long enough to overflow a backtracking pattern, and nesting deeper than a reader
+// may go: redacted whole, without recursion.
+TEST(DevServerRedaction, LongAndDeepInputsAreRedactedWhole) {
+    const std::string plain(1'000'000, 'a');
+    EXPECT_EQ(RedactText(plain), plain);
+    EXPECT_EQ(RedactText("x_token=" + plain + "&b=1"), "x_token=<redacted>&b=1");
+    EXPECT_EQ(RedactText(std::string(30'000, '=')), std::string(30'000, '='));
+
+    std::string members;
+    for (int i = 0; i < 50'000; ++i) {
+        members += R"("idToken":"v)" + std::to_string(i) + R"(", )";
+    }
+    const std::string redacted = RedactText(members);
+    EXPECT_EQ(redacted.find(R"("v)"), std::string::npos);
+    EXPECT_NE(redacted.find(R"("idToken":"<redacted>")"), std::string::npos);
+
+    const std::string quotes(200'001, '"');
+    EXPECT_EQ(RedactText(quotes), quotes);
+
+    const std::string deep =
+        std::string(100'000, '[') + R"("token=abc")" + std::string(100'000, ']');
+    const std::string body = RedactBody(deep);
+    EXPECT_EQ(body.find("abc"), std::string::npos);
+    EXPECT_EQ(body.size(), deep.size() - 3 + std::string(kRedacted).size());
+
+    // Within the depth limit a document is still read and redacted as JSON.
+    const std::string nested = std::string(99, '[') + R"({"token":"abc"})" + std::string(99, ']');
+    EXPECT_EQ(RedactBody(nested),
+              std::string(99, '[') + R"({"token":"<redacted>"})" + std::string(99, ']'));
+}
+
+TEST(DevServerRedaction, BytesThatAreNoTextAreEscaped) {
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"plain text", "plain text"},
+        {"a\xff"
+         "b",
+         "a\\xffb"},
+        {"a\xff\xfe"
+         "b",
+         "a\\xff\\xfeb"},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xa8", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xa8"},
+        {"\xc0\xaf", "\\xc0\\xaf"},                    // overlong
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},           // a surrogate
+        {"\xe2\x82", "\\xe2\\x82"},                    // cut short
+        {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // above U+10FFFF
+        {"line\r\nX-Fake: 1\t\x7f", "line\\x0d\\x0aX-Fake: 1\\x09\\x7f"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EscapeBytes(c.in), c.out) << c.in;
+        EXPECT_NO_THROW((void)nlohmann::json(EscapeBytes(c.in)).dump());
     }
 }
 

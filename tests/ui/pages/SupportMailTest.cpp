@@ -16,6 +16,12 @@ TEST(SupportMail, SixLinesEachEndingInALineFeedAndAnEmptyUserIdStaysEmpty) {
     EXPECT_EQ(RateView::FeedbackSubject(3), "Tintora - RateStar:3");
 }
 
+TEST(SupportMail, AValueWithALineBreakAddsNoLine) {
+    EXPECT_EQ(SupportMail::DiagnosticLines("u1\r\nVERSION:9.9.9", "1.2.3", "a\nb", "DE", "German"),
+              "--------------------\nUSER_ID:u1??VERSION:9.9.9\nVERSION:1.2.3\nDEVICEID:a?b\n"
+              "COUNTRY:DE\nLANGUAGE:German\n");
+}
+
 TEST(SupportMail, MailtoJoinsRecipientsAndEscapesBlanksAsPercentTwenty) {
     struct Case {
         std::vector<std::string> to;

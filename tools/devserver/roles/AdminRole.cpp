@@ -4,15 +4,18 @@
 //   GET/DELETE      /admin/requests    the request log (tokens redacted) / empty it
 //   POST            /admin/reset       faults, log, remote configuration back to the start
 #include "devserver/Role.h"
+#include "engine/core/JsonText.h"
 
 namespace devserver {
 
 namespace {
 
 bool ParseBody(const httplib::Request& req, httplib::Response& res, nlohmann::json& out) {
-    out = nlohmann::json::parse(req.body, nullptr, false);
+    out = engine::ParseJson(req.body);
     if (out.is_discarded()) {
-        SendError(res, 400, "the body is not JSON");
+        SendError(res, 400,
+                  "the body is not JSON (or nests deeper than " +
+                      std::to_string(engine::kJsonMaxDepth) + ")");
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 // {"error": "INVALID_CUSTOM_TOKEN" or "TOKEN_EXPIRED"}.
 #include "devserver/Identity.h"
 #include "devserver/Role.h"
+#include "engine/core/JsonText.h"
 
 namespace devserver {
 
@@ -11,7 +12,7 @@ void RegisterCloudRole(RoleContext& context) {
     auto identity = std::make_shared<Identity>(context.state);
     context.http.Post(
         "/cloud/signin", [identity](const httplib::Request& req, httplib::Response& res) {
-            const nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
+            const nlohmann::json body = engine::ParseJson(req.body);
             const auto token = body.is_object() ? body.find("token") : body.end();
             if (!body.is_object() || token == body.end() || !token->is_string()) {
                 SendError(res, 400, "\"token\" is missing");

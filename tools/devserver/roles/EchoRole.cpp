@@ -7,7 +7,7 @@ namespace devserver {
 void RegisterEchoRole(RoleContext& context) {
     const auto echo = [](const httplib::Request& req, httplib::Response& res) {
         nlohmann::json headers = nlohmann::json::object();
-        for (const auto& [name, value] : req.headers) {
+        for (const auto& [name, value] : ClientHeaders(req)) {
             headers[name] = value;
         }
         nlohmann::json params = nlohmann::json::object();

@@ -3,13 +3,16 @@
 // needs "X-APP-ID" = the game's application id; account requests also "X-UID" and
 // "X-ACCESS-TOKEN" of that account, token requests "X-ACCESS-TOKEN" of any account: a missing
 // or wrong one gets 401. Accounts, bindings, devices and push events live in SQLite;
-// GET /admin/ovra/{accounts,devices,push-events} shows them (tokens left out).
+// GET /admin/ovra/{accounts,devices,push-events} shows them (tokens left out, device ids as
+// their digest "sha256:<hex>": the device id is the registration secret).
 #include <cstdlib>
 #include <functional>
 #include <set>
 
 #include "devserver/Identity.h"
+#include "devserver/LevelFolder.h"
 #include "devserver/Role.h"
+#include "engine/core/JsonText.h"
 
 namespace devserver {
 
@@ -133,9 +136,11 @@ void OvraBackend::Post(httplib::Server& http, const std::string& path, Auth auth
                   }
                   nlohmann::json body = nlohmann::json::object();
                   if (!req.body.empty()) {
-                      body = nlohmann::json::parse(req.body, nullptr, false);
+                      body = engine::ParseJson(req.body);
                       if (!body.is_object()) {
-                          SendError(res, 400, "the body is not a JSON object");
+                          SendError(res, 400,
+                                    "the body is not a JSON object (nesting at most " +
+                                        std::to_string(engine::kJsonMaxDepth) + " deep)");
                           return;
                       }
                   }
@@ -317,10 +322,18 @@ void OvraBackend::Register(httplib::Server& http) {
         nlohmann::json list = nlohmann::json::array();
         for (const auto& row :
              state_.Db().Query("SELECT uid, record FROM ovra_devices ORDER BY updated_at")) {
-            nlohmann::json record = nlohmann::json::parse(row[1], nullptr, false);
-            if (record.is_object() && record.contains("deviceToken"))
-                record["deviceToken"] =
-                    record["deviceToken"].get<std::string>().empty() ? "" : "<set>";
+            nlohmann::json record = engine::ParseJson(row[1]);
+            if (record.is_object()) {
+                // The device id is the registration secret: only its digest is shown.
+                for (const char* secret : {"deviceId", "androidId"}) {
+                    const auto it = record.find(secret);
+                    if (it != record.end() && it->is_string())
+                        *it = LevelFolder::TokenDigest(it->get<std::string>());
+                }
+                if (record.contains("deviceToken") && record["deviceToken"].is_string())
+                    record["deviceToken"] =
+                        record["deviceToken"].get<std::string>().empty() ? "" : "<set>";
+            }
             list.push_back({{"uid", row[0]}, {"record", record}});
         }
         SendJson(res, 200, list);

@@ -168,7 +168,7 @@ void WriteReport(const fs::path& file, const std::vector<GeneratedLevel>& levels
     for (const GeneratedLevel& g : levels) {
         const LevelPlan plan = PlanFor(g.number, total);
         const int colours = ToBoard(g.data, ColourClasses()).colourCount();
-        out << g.number << ',' << stages[stage].levels[inStage].puzzleId << ',' << colours << ','
+        out << g.number << ',' << stages[stage].levels[inStage].puzzle_id << ',' << colours << ','
             << g.data.tubes.size() << ',' << g.data.steps.size() << ',' << g.difficulty.stuckRate
             << ',' << g.difficulty.branching << ',' << g.difficulty.score << ','
             << (g.number <= 2 ? 0.0 : plan.targetScore) << ',' << (plan.breather ? 1 : 0) << ','
@@ -271,7 +271,8 @@ int Solve(const Args& args) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    const auto stage = ParseStage(text.str(), file, 1, problems);
+    std::vector<bool> malformed;
+    const auto stage = ParseStage(text.str(), file, 1, problems, &malformed);
     if (!stage) {
         return Report(problems);
     }
@@ -279,12 +280,12 @@ int Solve(const Args& args) {
     for (size_t i = 0; i < stage->levels.size(); ++i) {
         const LevelData& level = stage->levels[i];
         const int number = static_cast<int>(i) + 1;
-        if (level.malformed) {
+        if (malformed[i]) {
             continue;
         }
         if (const auto shape = ShapeProblems(level, colours); !shape.empty()) {
             for (const std::string& reason : shape) {
-                problems.push_back(Problem{file, number, level.puzzleId, reason});
+                problems.push_back(Problem{file, number, level.puzzle_id, reason});
             }
             continue;
         }
@@ -292,11 +293,11 @@ int Solve(const Args& args) {
         try {
             result = solver.solve(ToBoard(level, colours));
         } catch (const std::exception& e) {
-            problems.push_back(Problem{file, number, level.puzzleId, e.what()});
+            problems.push_back(Problem{file, number, level.puzzle_id, e.what()});
             continue;
         }
         if (!result.solved()) {
-            problems.push_back(Problem{file, number, level.puzzleId,
+            problems.push_back(Problem{file, number, level.puzzle_id,
                                        result.status == SolveResult::Status::Unsolvable
                                            ? "no sequence of pours wins this level"
                                            : "the search gave up before finding a solution"});
@@ -308,7 +309,7 @@ int Solve(const Args& args) {
                      std::to_string(m.to) + "]";
         }
         std::printf("level %d (%s): %zu pours, %zu states expanded, %zu dead ends: [%s]\n", number,
-                    level.puzzleId.c_str(), result.steps.size(), result.expanded, result.deadEnds,
+                    level.puzzle_id.c_str(), result.steps.size(), result.expanded, result.deadEnds,
                     steps.c_str());
     }
     return Report(problems);
