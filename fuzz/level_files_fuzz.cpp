@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "levels/ColorData.h"
 #include "levels/MapData.h"
 #include "levels/MapDesc.h"
 #include "levels/StageData.h"
@@ -16,9 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string error;
     if (const auto stage = StageData::Parse(text, &error)) {
-        for (const LevelData& level : stage->levels) {
-            (void)level.Validate();
-        }
+        (void)stage->Validate(ColorData::BuiltIn().colorList.size());
     } else if (error.empty()) {
         __builtin_trap();  // a refused stage file must say why
     }
