@@ -345,6 +345,71 @@ TEST_F(LevelStore, AnIncompleteWaitingSetWaitsUntilItsLastStageIsStored) {
         << "the old working copy is gone";
 }
 
+// A swap that a kill cut short, as the next launch finds it: the launch finishes it (or, with
+// no downloaded folder left, puts the old one back) and leaves no set-aside folder.
+struct CutShortCase {
+    const char* name;
+    std::function<void(const std::filesystem::path& cache)> cut;
+    const char* stamp;   // the set in use after the launch
+    const char* level4;  // puzzle id of level 4
+};
+
+TEST_F(LevelStore, ASwapCutShortIsFinishedAtTheNextLaunch) {
+    namespace fs = std::filesystem;
+    const std::vector<CutShortCase> cases = {
+        {"between the two renames",
+         [](const fs::path& cache) { fs::rename(cache / "cfg", cache / "oldcfg"); }, "300",
+         "upd/new_b/0"},
+        {"while the old set was being removed",
+         [](const fs::path& cache) {
+             fs::rename(cache / "cfg", cache / "oldcfg");
+             fs::rename(cache / "savecfg", cache / "cfg");
+             fs::remove(cache / "oldcfg/mapdata_RELEASE.data");
+         },
+         "300", "upd/new_b/0"},
+        {"after the old set was removed, before the download folder was made again",
+         [](const fs::path& cache) {
+             fs::rename(cache / "cfg", cache / "oldcfg");
+             fs::rename(cache / "savecfg", cache / "cfg");
+             fs::remove_all(cache / "oldcfg");
+         },
+         "300", "upd/new_b/0"},
+        {"the set-aside folder alone",
+         [](const fs::path& cache) {
+             fs::remove_all(cache / "savecfg");
+             fs::rename(cache / "cfg", cache / "oldcfg");
+         },
+         "100", "ship/stage_001/3"},
+    };
+    for (const CutShortCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_data / "cache");
+        Ship(kShipped);
+        {
+            LocalConfigMgr first;
+            first.InitConfig();
+        }
+        StoreWaiting("300", {{"new_a", 3}, {"new_b", 3}}, "upd");
+        c.cut(m_data / "cache");
+
+        LogCapture log;
+        LocalConfigMgr mgr;
+        mgr.InitConfig();
+        EXPECT_EQ(mgr.mapData.update_at, c.stamp);
+        EXPECT_EQ(Look(mgr, 4), c.level4);
+        EXPECT_FALSE(fs::exists(m_data / "cache/oldcfg"));
+        EXPECT_TRUE(FilesIn("cache/savecfg").empty());
+        EXPECT_EQ(log.Errors({"【LocalConfig】"}), 0u) << log.All();
+        const std::vector<std::string> working =
+            std::string(c.stamp) == "300"
+                ? std::vector<std::string>{"mapdata_RELEASE.data", "new_a_RELEASE.data",
+                                           "new_b_RELEASE.data"}
+                : std::vector<std::string>{"mapdata_RELEASE.data", "stage_001_RELEASE.data",
+                                           "stage_002_RELEASE.data"};
+        EXPECT_EQ(FilesIn("cache/cfg"), working);
+    }
+}
+
 TEST_F(LevelStore, ALookUpWithoutTheUpdateFlagDoesNotSwap) {
     Ship(kShipped);
     LocalConfigMgr mgr;
