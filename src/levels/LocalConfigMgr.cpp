@@ -11,6 +11,7 @@
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -20,7 +21,6 @@
 #include "services/analytics/Analytics.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "storage/FileUtil.h"
-#include "storage/IO_Util.h"
 #include "storage/StorageTool.h"
 
 namespace {
@@ -62,6 +62,18 @@ void SyncFolder(const fs::path& folder, bool files) {
         }
     }
     sync(folder, O_RDONLY | O_DIRECTORY);
+}
+
+// A downloaded set's stamp as a log line may show it: up to 32 characters, each other than a
+// printable ASCII one shown as "?".
+std::string ShownStamp(std::string_view stamp) {
+    std::string shown(stamp.substr(0, 32));
+    for (char& c : shown) {
+        if (c < 0x20 || c > 0x7e) {
+            c = '?';
+        }
+    }
+    return stamp.size() > 32 ? shown + "..." : shown;
 }
 
 std::int64_t Nanoseconds(const timespec& t) {
@@ -255,7 +267,7 @@ bool LocalConfigMgr::CheckUpdateFilesValiedAndReplace() {
     }
     ForgetStage();
     SwapWaitingSetIn();
-    Debuger::Log(kTag, "the downloaded level set " + map->update_at + " is now in use");
+    Debuger::Log(kTag, "the downloaded level set " + ShownStamp(map->update_at) + " is now in use");
     return true;
 }
 
@@ -280,9 +292,9 @@ std::optional<std::string> LocalConfigMgr::WaitingMapProblem(const MapData& map)
 }
 
 void LocalConfigMgr::RefuseWaitingSet(const std::string& stamp, const std::string& reason) {
-    Debuger::LogError(kTag, "the downloaded level set" + (stamp.empty() ? "" : " " + stamp) +
-                                " is refused: " + reason +
-                                "; the working set stays and the download is cleared");
+    Debuger::LogError(
+        kTag, "the downloaded level set" + (stamp.empty() ? "" : " " + ShownStamp(stamp)) +
+                  " is refused: " + reason + "; the working set stays and the download is cleared");
     m_update.reset();  // nothing more of it is fetched
     try {
         Tools::FileUtil::CreateDir(saveDir, true);
