@@ -16,8 +16,9 @@
 #   lookup   the win, the download and the swap at the next look-up in one run, again only
 #            the calls on the level folders counted: every call of the swap in play is hit;
 #   whole    the same run with every call counted: the first launch's copy of the shipped set
-#            and the records' saves (on the storage worker) are hit as well.
-# After lookup and whole kills the next launch plays the old set or the new set, whole.
+#            and the records' saves (on the storage worker) are hit as well;
+#   download the same run killed (without strace) as each downloaded file has landed.
+# After lookup, whole and download kills the next launch plays the old set or the new set, whole.
 # Exit status 0 when every kill held; prints the count of kills and their outcomes.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -69,10 +70,17 @@ run_game() {  # DATA SCRIPT [strace args...]
         --settings "$work/settings.json" >"$data.out" 2>"$data.err"
 }
 
+# The game in place of the shell that runs it (for a pid to kill).
+exec_game() {  # DATA SCRIPT
+    XDG_DATA_HOME="$1" exec "$bin" --headless --script "$2" --data-dir "$1" \
+        --settings "$work/settings.json" >"$1.out" 2>"$1.err"
+}
+
 # The data folder of a launch with a complete download waiting.
 mkdir "$work/base"
 run_game "$work/base" "$work/download.txt" || { echo "FAIL the download run"; tail -5 "$work/base.err"; exit 1; }
 
+published_files=("$work/levels/levels/$new_stamp"/*.json)
 # Every path strace watches: the three folders and each file of both sets in each of them.
 watch=()
 names=(mapdata)
@@ -86,51 +94,9 @@ for folder in cfg savecfg oldcfg; do
     done
 done
 
-kills=0
-failures=0
-declare -A outcomes=()
-for variant in launch lookup whole; do
-    for call in rename renameat renameat2 unlink unlinkat rmdir; do
-        for ((n = 1; n <= 400; n++)); do
-            data="$work/run"
-            rm -rf "$data" "$data.out" "$data.err" "$data.trace"
-            if [ "$variant" = launch ]; then
-                cp -a "$work/base" "$data"
-                script="$work/look.txt"
-                paths=("${watch[@]//DATA/$data}")
-            elif [ "$variant" = lookup ]; then
-                mkdir "$data"
-                script="$work/update.txt"
-                paths=("${watch[@]//DATA/$data}")
-            else
-                mkdir "$data"
-                script="$work/update.txt"
-                paths=()
-            fi
-            # (In a subshell of its own, whose report of the kill is not wanted.)
-            (run_game "$data" "$script" strace -f -qq -o "$data.trace" "${paths[@]}" \
-                -e trace="$call" -e inject="$call:signal=KILL:when=$n") 2>/dev/null
-            status=$?
-            if [ $status -ne 137 ]; then
-                if [ $status -ne 0 ]; then
-                    echo "FAIL $variant $call #$n: the unkilled run failed ($status)"
-                    tail -3 "$data.err"
-                    failures=$((failures + 1))
-                fi
-                break
-            fi
-            kills=$((kills + 1))
-            # The call the kill came at, as strace saw it (the last one it traced).
-            at="$(grep -v '+++' "$data.trace" | tail -n 1 | sed 's/^[0-9]* *//; s/ *= ?$//')"
-            [ -n "${VERBOSE:-}" ] && echo "$variant $call #$n: $at"
-            if ! run_game "$data" "$work/look.txt"; then
-                echo "FAIL $variant $call #$n: the launch after the kill failed"
-                tail -3 "$data.err"
-                failures=$((failures + 1))
-                continue
-            fi
-            outcome="$(python3 - "$data" "$data.out" "$root/assets/Resources/data" \
-                "$work/levels/levels/$new_stamp" "$old_stamp" "$new_stamp" "$variant" <<'PY'
+# The judgement after a kill: prints "old" or "new" (the set the launch plays), or FAIL and
+# what is wrong.
+cat >"$work/judge.py" <<'PY'
 import json, os, sys
 
 data, out, shipped, published, old, new, variant = sys.argv[1:]
@@ -215,20 +181,101 @@ if problems:
 else:
     print("new" if stamp == new else "old")
 PY
-)"
-            case "$outcome" in
-                old | new) outcomes[$variant/$outcome]=$((${outcomes[$variant/$outcome]:-0} + 1)) ;;
-                *)
-                    echo "FAIL $variant $call #$n: $outcome"
+
+kills=0
+failures=0
+declare -A outcomes=()
+# after_kill VARIANT LABEL: the launch after a kill on "$work/run", and the judgement of
+# what it plays and what the data folder holds.
+after_kill() {
+    local variant="$1" label="$2" data="$work/run" outcome
+    kills=$((kills + 1))
+    if ! run_game "$data" "$work/look.txt"; then
+        echo "FAIL $label: the launch after the kill failed"
+        tail -3 "$data.err"
+        failures=$((failures + 1))
+        return
+    fi
+    outcome="$(python3 "$work/judge.py" "$data" "$data.out" "$root/assets/Resources/data" \
+        "$work/levels/levels/$new_stamp" "$old_stamp" "$new_stamp" "$variant")"
+    case "$outcome" in
+        old | new) outcomes[$variant/$outcome]=$((${outcomes[$variant/$outcome]:-0} + 1)) ;;
+        *)
+            echo "FAIL $label: $outcome"
+            failures=$((failures + 1))
+            ;;
+    esac
+}
+
+for variant in launch lookup whole; do
+    for call in rename renameat renameat2 unlink unlinkat rmdir; do
+        for ((n = 1; n <= 400; n++)); do
+            data="$work/run"
+            rm -rf "$data" "$data.out" "$data.err" "$data.trace"
+            if [ "$variant" = launch ]; then
+                cp -a "$work/base" "$data"
+                script="$work/look.txt"
+                paths=("${watch[@]//DATA/$data}")
+            elif [ "$variant" = lookup ]; then
+                mkdir "$data"
+                script="$work/update.txt"
+                paths=("${watch[@]//DATA/$data}")
+            else
+                mkdir "$data"
+                script="$work/update.txt"
+                paths=()
+            fi
+            # (In a subshell of its own, whose report of the kill is not wanted.)
+            (run_game "$data" "$script" strace -f -qq -o "$data.trace" "${paths[@]}" \
+                -e trace="$call" -e inject="$call:signal=KILL:when=$n") 2>/dev/null
+            status=$?
+            if [ $status -ne 137 ]; then
+                if [ $status -ne 0 ]; then
+                    echo "FAIL $variant $call #$n: the unkilled run failed ($status)"
+                    tail -3 "$data.err"
                     failures=$((failures + 1))
-                    ;;
-            esac
+                fi
+                break
+            fi
+            # The call the kill came at, as strace saw it (the last one it traced).
+            at="$(grep -v '+++' "$data.trace" | tail -n 1 | sed 's/^[0-9]* *//; s/ *= ?$//')"
+            [ -n "${VERBOSE:-}" ] && echo "$variant $call #$n: $at"
+            after_kill "$variant" "$variant $call #$n"
         done
     done
 done
 
+# download: the stores of the download run on threads of their own (each a first call to
+# strace), so the kills between them come from here: SIGKILL as soon as the k-th downloaded
+# file is in "cache/savecfg/" (the next stage is fetched at least 0.3 s later).
+for ((k = 1; k <= ${#published_files[@]}; k++)); do
+    data="$work/run"
+    rm -rf "$data" "$data.out" "$data.err"
+    mkdir "$data"
+    # (exec: the pid is the game's own.)
+    exec_game "$data" "$work/update.txt" &
+    game=$!
+    landed=0
+    for ((tries = 0; tries < 6000; tries++)); do
+        landed="$(find "$data/cache/savecfg" -maxdepth 1 -name '*_RELEASE.data' 2>/dev/null | wc -l)"
+        [ "$landed" -ge "$k" ] && break
+        kill -0 "$game" 2>/dev/null || break
+        sleep 0.005
+    done
+    kill -KILL "$game" 2>/dev/null
+    wait "$game" 2>/dev/null
+    if [ "$landed" -lt "$k" ]; then
+        echo "FAIL download #$k: the game ended before $k files were downloaded"
+        failures=$((failures + 1))
+        continue
+    fi
+    [ -n "${VERBOSE:-}" ] && echo "download #$k: killed with $landed files in cache/savecfg/"
+    after_kill download "download #$k"
+done
+
 summary=""
-for key in launch/old launch/new lookup/old lookup/new whole/old whole/new; do
+for key in launch/old launch/new lookup/old lookup/new whole/old whole/new download/old \
+    download/new; do
     summary+=" $key=${outcomes[$key]:-0}"
 done
 echo "kill_during_swap: $kills kills;$summary; $failures failed"
