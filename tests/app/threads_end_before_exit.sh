@@ -82,6 +82,8 @@ PY
     esac
 }
 
+# (A sanitizer build's leak check cannot run under strace.)
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 trace() {  # NAME: the strace prefix writing NAME's trace
     echo strace -f -qq -o "$work/$1.trace" -e trace=clone,clone3,exit,exit_group
 }

@@ -225,9 +225,11 @@ for variant in launch lookup whole; do
                 script="$work/update.txt"
                 paths=()
             fi
-            # (In a subshell of its own, whose report of the kill is not wanted.)
-            (run_game "$data" "$script" strace -f -qq -o "$data.trace" "${paths[@]}" \
-                -e trace="$call" -e inject="$call:signal=KILL:when=$n") 2>/dev/null
+            # (In a subshell of its own, whose report of the kill is not wanted. A sanitizer
+            # build's leak check cannot run under strace.)
+            (ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" run_game "$data" \
+                "$script" strace -f -qq -o "$data.trace" "${paths[@]}" -e trace="$call" \
+                -e inject="$call:signal=KILL:when=$n") 2>/dev/null
             status=$?
             if [ $status -ne 137 ]; then
                 if [ $status -ne 0 ]; then
