@@ -15,7 +15,8 @@ class LevelData {
     // Tubes and slots a level may have. The portrait board stands two rows of at most 8 tubes
     // (8 tubes of 130 units fill 1040 of its 1080) and the player may add one empty tube, so
     // a level brings at most 14 (the shipped levels have up to 12). A tube's slots share its
-    // fixed height: 8 slots are half the height of the shipped levels' 4.
+    // fixed height: a slot of an 8-slot tube is half as high as one of the shipped 4-slot
+    // tubes.
     static constexpr size_t MaxTubes = 14;
     static constexpr size_t MaxCapacity = 8;
 
