@@ -9,11 +9,6 @@
 #include "engine/ui/CanvasScaler.h"
 #include "puzzle/PuzzleResources.h"
 
-EffectManager& EffectManager::Instance() {
-    static EffectManager instance;
-    return instance;
-}
-
 std::string EffectManager::GetEffectPath(EffectType effectType) {
     switch (effectType) {
         case EffectType::Win:

@@ -11,20 +11,20 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "puzzle/EffectType.h"
+#include "services/Singleton.h"
 
 namespace engine {
 class GameObject;
 class Transform;
 }  // namespace engine
 
-class EffectManager {
+// The scene's single "EffectManager" component (made on first use, kept across scene loads).
+class EffectManager : public Singleton<EffectManager> {
   public:
     static constexpr const char* WinPath = "Prefabs/Effect/Win";
     static constexpr const char* WaterFullPath = "Prefabs/Effect/WaterFull";
     static constexpr int EffectSortingOrder = 40;       // above the pop-up pages
     static constexpr int BoardEffectSortingOrder = 25;  // above the game screen, below pages
-
-    static EffectManager& Instance();
 
     // The effect's instance (null when its template is missing).
     engine::GameObject* PlayEffect(EffectType effectType, AudioType audioType,
@@ -37,7 +37,6 @@ class EffectManager {
     std::vector<engine::Vector3> LivePositions() const;
 
   private:
-    EffectManager() = default;
     engine::Transform* EffectRoot(engine::Handle<engine::GameObject>& root, const char* name,
                                   int sortingOrder);
 

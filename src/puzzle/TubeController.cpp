@@ -757,7 +757,8 @@ void TubeController::OnAddColorEnd() {
         manager->AddFullTubeNum();
     Debuger::LogFormat("{0} => 水倒满了", index);
     const float y = TubeChunkParentTran ? TubeChunkParentTran->position().y : pos.y;
-    EffectManager::Instance().PlayEffect(EffectType::WaterFull, AudioType::None, {topPos.x, y, 0});
+    if (EffectManager* effects = EffectManager::Instance())
+        effects->PlayEffect(EffectType::WaterFull, AudioType::None, {topPos.x, y, 0});
     PlayerGlobalData::Instance().OpenVirbation();
 }
 

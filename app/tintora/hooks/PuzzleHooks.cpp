@@ -213,7 +213,8 @@ Json EffectsOnScreenState() {
     const float w = static_cast<float>(eng->platform().ScreenWidth());
     const float h = static_cast<float>(eng->platform().ScreenHeight());
     int n = 0;
-    for (const engine::Vector3& p : EffectManager::Instance().LivePositions()) {
+    const EffectManager* effects = EffectManager::Instance();
+    for (const engine::Vector3& p : effects->LivePositions()) {
         if (p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h)
             ++n;
     }

@@ -35,8 +35,8 @@ Json AdsMember() {
     const auto& sdk = ads::MediationSdk::Instance();
     const Json state = sdk.StateJson();
     return Json{{"initialized", sdk.IsInitialized()},
-                {"interstitial", ads::ToString(sdk.StateOf(ADService::InterstitialID()))},
-                {"rewarded", ads::ToString(sdk.StateOf(ADService::RewardedVideoID()))},
+                {"interstitial", ads::ToString(sdk.StateOf(ADService::GetInterstitialID()))},
+                {"rewarded", ads::ToString(sdk.StateOf(ADService::GetRewardedVideoID()))},
                 {"banner", state["banner"].is_null() ? Json("none") : state["banner"]["state"]}};
 }
 
