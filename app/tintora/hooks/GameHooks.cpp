@@ -20,6 +20,7 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     registry.AddCommand("enter_level", "enter_level N", EnterLevel);
     registry.AddCommand("send_event", "send_event NAME", SendEvent);
     registry.AddBusyCheck("tubes", TubesAnimating);
+    registry.AddStartCheck("the game screen's level", LevelNotLoadedYet);
 
     registry.AddState("level", LevelState);
     registry.AddState("puzzle_id", PuzzleIdState);
@@ -66,4 +67,14 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     registry.AddCommand("cheat_run", "cheat_run CATEGORY|TASK[|BUTTON]", CheatRun);
     registry.AddCommand("cheat_set", "cheat_set CATEGORY|TASK|INDEX|VALUE", CheatSet);
     registry.AddCommand("log_viewer", "log_viewer copy|clear|filter [TEXT]", LogViewer);
+}
+
+std::string GameCommandsHelp() {
+    engine::ScriptRegistry registry;  // never made current: nothing of the game runs
+    RegisterGameHooks(registry);
+    std::string out;
+    for (const std::string& usage : registry.CommandUsages()) {
+        out += "  " + usage + "\n";
+    }
+    return out;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "app/launch/LoadingMgr.h"
 #include "core/EventManager.h"
 #include "engine/core/Engine.h"
 #include "engine/routine/RoutineScheduler.h"
@@ -140,6 +141,14 @@ bool SendEvent(const Args& args, std::string& error) {
     }
     EventManager::Trigger(args[0]);
     return true;
+}
+
+bool LevelNotLoadedYet() {
+    if (LoadingMgr::Inst() == nullptr) {
+        return false;  // not the game (the engine's test scene)
+    }
+    const GameManager* m = Manager();
+    return m == nullptr || !m->hasLevel;
 }
 
 bool TubesAnimating() {

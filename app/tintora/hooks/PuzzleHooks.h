@@ -31,6 +31,8 @@ bool EnterLevel(const Args& args, std::string& error);
 bool SendEvent(const Args& args, std::string& error);
 
 bool TubesAnimating();
+// The game's launch runs but its game screen has no level yet (a script waits for it).
+bool LevelNotLoadedYet();
 
 Json LevelState();
 Json PuzzleIdState();
