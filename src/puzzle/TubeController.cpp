@@ -758,7 +758,7 @@ void TubeController::OnAddColorEnd() {
     Debuger::LogFormat("{0} => 水倒满了", index);
     const float y = TubeChunkParentTran ? TubeChunkParentTran->position().y : pos.y;
     if (EffectManager* effects = EffectManager::Instance())
-        effects->PlayEffect(EffectType::WaterFull, AudioType::None, {topPos.x, y, 0});
+        effects->PlayEffect(EffectType::WaterFull, AudioType::None, {topPos.x, y, 0}, TopColor());
     PlayerGlobalData::Instance().OpenVirbation();
 }
 

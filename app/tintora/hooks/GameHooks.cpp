@@ -30,6 +30,7 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     registry.AddState("tubes_placed", TubesPlacedState);
     registry.AddState("shaking", ShakingState);
     registry.AddState("effects_on_screen", EffectsOnScreenState);
+    registry.AddState("effects_playing", EffectsPlayingState);
     registry.AddState("counters", CountersState);
     registry.AddState("undo_left", UndoLeftState);
     registry.AddState("can_add_tube", CanAddTubeState);

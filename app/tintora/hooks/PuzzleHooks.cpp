@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 #include "app/launch/LoadingMgr.h"
 #include "core/EventManager.h"
@@ -214,20 +215,33 @@ Json TubesPlacedState() {
     return out;
 }
 
-// How many effects are playing with their centre on the screen (a full tube's, the win's).
-Json EffectsOnScreenState() {
+// The effects playing with their centre on the screen (a full tube's, the win's).
+std::vector<EffectManager::LiveEffect> EffectsOnScreen() {
+    std::vector<EffectManager::LiveEffect> out;
     const engine::Engine* eng = engine::Engine::Current();
-    if (eng == nullptr)
-        return 0;
+    const EffectManager* effects = EffectManager::Instance();
+    if (eng == nullptr || effects == nullptr)
+        return out;
     const float w = static_cast<float>(eng->platform().ScreenWidth());
     const float h = static_cast<float>(eng->platform().ScreenHeight());
-    int n = 0;
-    const EffectManager* effects = EffectManager::Instance();
-    for (const engine::Vector3& p : effects->LivePositions()) {
-        if (p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h)
-            ++n;
+    for (const EffectManager::LiveEffect& e : effects->LiveEffects()) {
+        if (e.position.x >= 0 && e.position.x <= w && e.position.y >= 0 && e.position.y <= h)
+            out.push_back(e);
     }
+    return out;
+}
+
+// The live particles of the effects on the screen.
+Json EffectsOnScreenState() {
+    int n = 0;
+    for (const EffectManager::LiveEffect& e : EffectsOnScreen())
+        n += e.particles;
     return n;
+}
+
+// How many effects are playing with their centre on the screen.
+Json EffectsPlayingState() {
+    return static_cast<int>(EffectsOnScreen().size());
 }
 
 Json ShakingState() {

@@ -42,6 +42,7 @@ Json AnimatingState();
 Json TubesPlacedState();
 Json ShakingState();
 Json EffectsOnScreenState();
+Json EffectsPlayingState();
 Json CountersState();
 Json UndoLeftState();
 Json CanAddTubeState();

@@ -54,6 +54,9 @@ void ResultView::Update(float deltaTime) {
 
 void ResultView::Hide() {
     isOpenEffect = false;
+    // The celebration ends with the page: none of it falls over the next level.
+    if (EffectManager* effects = EffectManager::Instance())
+        effects->EndEffects(EffectType::Win);
     UIPage::Hide();
 }
 
