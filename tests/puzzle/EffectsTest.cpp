@@ -185,6 +185,51 @@ TEST_F(Particles, OneEffectManagerObjectPlaysTheEffects) {
     EXPECT_EQ(fx->playedCount(), 1);
 }
 
+// A full tube's effect takes the tube's colour: its glow in it, its sparkles from white to a
+// light mix of it.
+TEST_F(Particles, AFullTubesEffectTakesTheTubesColour) {
+    const engine::Color tint(0.9f, 0.2f, 0.1f, 1);
+    engine::GameObject* fx = EffectManager::Instance()->PlayEffect(
+        EffectType::WaterFull, AudioType::None, {540, 960, 0}, tint);
+    ASSERT_NE(fx, nullptr);
+    int glows = 0, sparkles = 0;
+    for (ParticleSystem* ps : fx->GetComponentsInChildren<ParticleSystem>()) {
+        const std::string& name = ps->gameObject()->name();
+        if (name == "Glow") {
+            ++glows;
+            EXPECT_EQ(ps->main.startColorMin, tint);
+            EXPECT_EQ(ps->main.startColorMax, tint);
+        } else if (name == "Sparkles") {
+            ++sparkles;
+            EXPECT_EQ(ps->main.startColorMin, engine::Color::white());
+            EXPECT_GT(ps->main.startColorMax.g, tint.g);                    // lighter than the tube
+            EXPECT_GT(ps->main.startColorMax.r, ps->main.startColorMax.g);  // still its hue
+        }
+    }
+    EXPECT_EQ(glows, 1);
+    EXPECT_EQ(sparkles, 1);
+}
+
+// The win's effects end at once when asked (the result page closing); a full tube's go on.
+TEST_F(Particles, EndingTheWinsEffectsLeavesTheBoardsOnes) {
+    EffectManager* fx = EffectManager::Instance();
+    engine::Handle<engine::GameObject> win(
+        fx->PlayEffect(EffectType::Win, AudioType::None, {300, 600, 0}));
+    engine::Handle<engine::GameObject> full(
+        fx->PlayEffect(EffectType::WaterFull, AudioType::None, {540, 960, 0}));
+    ASSERT_TRUE(win);
+    ASSERT_TRUE(full);
+    Frames(5);
+    ASSERT_EQ(fx->LiveEffects().size(), 2u);
+    EXPECT_GT(fx->LiveEffects()[1].particles, 0);
+    fx->EndEffects(EffectType::Win);
+    ASSERT_EQ(fx->LiveEffects().size(), 1u) << "gone in the same frame";
+    Frames(1);
+    EXPECT_FALSE(win);
+    EXPECT_TRUE(full);
+    EXPECT_GT(fx->LiveEffects()[0].particles, 0);
+}
+
 TEST_F(Particles, EveryEffectTemplateBuildsPlaysAndTakesItselfAway) {
     for (const char* path :
          {"Prefabs/Effect/Win", "Prefabs/Effect/WaterFull1", "Prefabs/Effect/WaterFull2",
