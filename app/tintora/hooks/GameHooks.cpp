@@ -16,6 +16,7 @@
 void RegisterGameHooks(engine::ScriptRegistry& registry) {
     using namespace hooks;
     registry.AddCommand("tap_tube", "tap_tube I", TapTube);
+    registry.AddCommand("point_tube", "point_tube I|off", PointTube);
     registry.AddCommand("autoplay", "autoplay N [SECONDS_PER_LEVEL]", Autoplay);
     registry.AddCommand("enter_level", "enter_level N", EnterLevel);
     registry.AddCommand("send_event", "send_event NAME", SendEvent);
@@ -29,6 +30,7 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     registry.AddState("animating", AnimatingState);
     registry.AddState("tubes_placed", TubesPlacedState);
     registry.AddState("shaking", ShakingState);
+    registry.AddState("hovered", HoveredState);
     registry.AddState("effects_on_screen", EffectsOnScreenState);
     registry.AddState("effects_playing", EffectsPlayingState);
     registry.AddState("counters", CountersState);

@@ -15,6 +15,7 @@
 #include "puzzle/EffectManager.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/TubeController.h"
+#include "puzzle/TubeHover.h"
 #include "services/remoteconfig/ConfigManager.h"
 
 namespace hooks {
@@ -59,6 +60,27 @@ bool TapTube(const Args& args, std::string& error) {
         return false;
     }
     return PuzzleHost::TapTube(index, error);
+}
+
+bool PointTube(const Args& args, std::string& error) {
+    int index = -2;
+    if (args.size() == 1 && args[0] == "off") {
+        index = -1;
+    } else if (args.size() == 1) {
+        try {
+            size_t used = 0;
+            index = std::stoi(args[0], &used);
+            if (used != args[0].size() || index < 0)
+                index = -2;
+        } catch (const std::exception&) {
+            index = -2;
+        }
+    }
+    if (index == -2) {
+        error = "usage: point_tube I|off";
+        return false;
+    }
+    return PuzzleHost::PointTube(index, error);
 }
 
 bool Autoplay(const Args& args, std::string& error) {
@@ -242,6 +264,20 @@ Json EffectsOnScreenState() {
 // How many effects are playing with their centre on the screen.
 Json EffectsPlayingState() {
     return static_cast<int>(EffectsOnScreen().size());
+}
+
+// The tubes showing their hover highlight (a mouse pointer over them), by index.
+Json HoveredState() {
+    Json out = Json::array();
+    GameManager* m = Manager();
+    if (m == nullptr)
+        return out;
+    for (size_t i = 0; i < m->Tubes.size(); ++i) {
+        const TubeHover* hover = m->Tubes[i]->gameObject()->GetComponent<TubeHover>();
+        if (hover != nullptr && hover->IsHovered())
+            out.push_back(static_cast<int>(i));
+    }
+    return out;
 }
 
 Json ShakingState() {

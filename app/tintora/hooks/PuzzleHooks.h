@@ -26,6 +26,7 @@ using Json = engine::ScriptRegistry::Json;
 using Args = std::vector<std::string>;
 
 bool TapTube(const Args& args, std::string& error);
+bool PointTube(const Args& args, std::string& error);
 bool Autoplay(const Args& args, std::string& error);
 bool EnterLevel(const Args& args, std::string& error);
 bool SendEvent(const Args& args, std::string& error);
@@ -41,6 +42,7 @@ Json SelectedState();
 Json AnimatingState();
 Json TubesPlacedState();
 Json ShakingState();
+Json HoveredState();
 Json EffectsOnScreenState();
 Json EffectsPlayingState();
 Json CountersState();
