@@ -31,6 +31,7 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     registry.AddState("tubes_placed", TubesPlacedState);
     registry.AddState("shaking", ShakingState);
     registry.AddState("hovered", HoveredState);
+    registry.AddState("board_scale", BoardScaleState);
     registry.AddState("effects_on_screen", EffectsOnScreenState);
     registry.AddState("effects_playing", EffectsPlayingState);
     registry.AddState("counters", CountersState);

@@ -266,6 +266,12 @@ Json EffectsPlayingState() {
     return static_cast<int>(EffectsOnScreen().size());
 }
 
+// How much the board has grown on this screen (1: the portrait size), to two decimals.
+Json BoardScaleState() {
+    const GameManager* m = Manager();
+    return m != nullptr ? std::round(static_cast<double>(m->BoardScale()) * 100) / 100 : 1.0;
+}
+
 // The tubes showing their hover highlight (a mouse pointer over them), by index.
 Json HoveredState() {
     Json out = Json::array();

@@ -43,6 +43,7 @@ Json AnimatingState();
 Json TubesPlacedState();
 Json ShakingState();
 Json HoveredState();
+Json BoardScaleState();
 Json EffectsOnScreenState();
 Json EffectsPlayingState();
 Json CountersState();
