@@ -46,6 +46,7 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     ListenToLaunchEvents();
     registry.AddState("launch", LaunchState);
     registry.AddState("services", ServicesState);
+    registry.AddCommand("analytics_debug", "analytics_debug on|off|build", AnalyticsDebug);
     registry.AddCommand("network", "network on|off", Network);
     registry.AddCommand("push", "push [opened] [KEY=VALUE ...]", Push);
     registry.AddCommand("wait_online", "wait_online S", WaitOnline);
