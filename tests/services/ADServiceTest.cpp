@@ -11,6 +11,7 @@
 #include "core/EventEnum.h"
 #include "core/EventManager.h"
 #include "engine/core/Time.h"
+#include "services/ZorviSettings.h"
 
 namespace adtest {
 
@@ -41,6 +42,34 @@ TEST_F(ADServiceTest, StartsOnceLoadsEveryFormatAndStartsAttribution) {
     EXPECT_TRUE(attribution::AttributionSdk::Instance().IsStarted());
     EXPECT_EQ(attribution::AttributionSdk::Instance().config().environment,
               attribution::Environment::Production);
+}
+
+// The service asks for the shipped Android units on every platform, and the SDK hears the same
+// ids the getters give.
+TEST_F(ADServiceTest, UnitIdsAreTheShippedAndroidUnits) {
+    const ZorviFramework::ZorviSettings* settings = ZorviFramework::ZorviSettings::Instance();
+    ASSERT_NE(settings, nullptr);
+    const ZorviFramework::ADSetting& ad = settings->ADSetting;
+    struct Case {
+        const char* format;
+        std::string got, android, ios;
+    };
+    const Case cases[] = {
+        {"banner", ADService::GetBannerID(), ad.Android_Banner_ID, ad.IOS_Banner_ID},
+        {"interstitial", ADService::GetInterstitialID(), ad.Android_Interstitial_ID,
+         ad.IOS_Interstitial_ID},
+        {"rewarded", ADService::GetRewardedVideoID(), ad.Android_Rewarded_ID, ad.IOS_Rewarded_ID},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.got.empty()) << c.format;
+        EXPECT_EQ(c.got, c.android) << c.format;
+        EXPECT_NE(c.got, c.ios) << c.format;
+    }
+    EXPECT_EQ(ADService::GetRewardedVideoID(), kRewarded);
+    StartAndLoad();
+    EXPECT_TRUE(Sdk().IsRewardedAdReady(ADService::GetRewardedVideoID()));
+    EXPECT_TRUE(Sdk().IsInterstitialReady(ADService::GetInterstitialID()));
+    ASSERT_TRUE(Sdk().banner().has_value());
 }
 
 TEST_F(ADServiceTest, NothingLoadsWithoutTheInternet) {

@@ -26,6 +26,7 @@
 #include "sdk/cloud/CloudOptions.h"
 #include "sdk/localization/LocalizationManager.h"
 #include "services/FBService.h"
+#include "services/analytics/Analytics.h"
 #include "services/backend/DeviceInfo.h"
 #include "services/backend/OvraConfig.h"
 #include "services/native/PlatformUtil.h"
@@ -59,7 +60,14 @@ LaunchServices LaunchServices::Defaults(const ServiceSettings& settings) {
     s.systemLanguage = [] { return engine::Application::systemLanguage(); };
     s.setLanguage = [](LanguageType type) { PlayerGlobalData::Instance().SetLanguage(type); };
     s.initSound = [](engine::Transform* parent) { SoundMgr::Instance().Init(parent); };
-    s.initUserData = [] { PlayerGlobalData::Instance().InitUserData(); };
+    s.initUserData = [] {
+        PlayerGlobalData::Instance().InitUserData();
+        // Button events name the level being played and its puzzle.
+        ZorviFramework::Analytics::SetLevelInfoSource([] {
+            const PlayerGlobalData& player = PlayerGlobalData::Instance();
+            return ZorviFramework::Analytics::LevelInfo{player.Level(), player.LevelData.puzzle_id};
+        });
+    };
     s.initLevelStore = [] {
         if (LocalConfigMgr* store = LocalConfigMgr::Instance()) {
             // A first launch does not wait for the copy of the shipped levels to reach the disk:

@@ -68,9 +68,9 @@ class ADService : public ZorviFramework::MonoSingleton<ADService> {
     void ShowMediationDebugger();
 
     // Unit ids of the settings asset (Android ids on every platform).
-    static std::string BannerID();
-    static std::string InterstitialID();
-    static std::string RewardedVideoID();
+    static std::string GetBannerID();
+    static std::string GetInterstitialID();
+    static std::string GetRewardedVideoID();
 
     // Consecutive load failures (retry delays follow them).
     int interstitialRetryAttempt() const { return _interstitialRetryAttempt; }
