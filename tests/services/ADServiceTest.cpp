@@ -89,6 +89,42 @@ TEST_F(ADServiceTest, NothingLoadsWithoutTheInternet) {
     EXPECT_TRUE(Service().IsInterstitialADReady());
 }
 
+// A started service listens for the network coming back; once it is gone, by its own
+// destruction or the engine's shutdown, the bus holds nothing of it and raising the event
+// reaches no freed object.
+TEST_F(ADServiceTest, ADestroyedServiceLeavesTheEventBus) {
+    const auto listenersOf = [](const ADService* service) {
+        const auto& dict = EventManager::FuncDict();
+        const auto it = dict.find(EventEnum::OnNetworkStateValid);
+        int n = 0;
+        if (it != dict.end())
+            for (const Events& entry : it->second)
+                n += entry.Target == static_cast<const void*>(service) ? 1 : 0;
+        return n;
+    };
+    const bool engineShutsDown[] = {false, true};
+    for (const bool shutdown : engineShutsDown) {
+        SCOPED_TRACE(shutdown ? "engine shuts down" : "instance destroyed");
+        StartAndLoad();
+        const ADService* service = &Service();
+        EXPECT_EQ(listenersOf(service), 1);
+        if (shutdown) {
+            eng.reset();
+            eng = std::make_unique<engine::Engine>(
+                std::make_unique<engine::NullPlatform>(1080, 1920));
+            eng->SetFixedDeltaTime(1.0 / 60);
+        } else {
+            ADService::DestroyInstance(true);
+            Frames(1);
+        }
+        EXPECT_EQ(listenersOf(service), 0);
+        EventManager::Trigger(EventEnum::OnNetworkStateValid);
+        Frames(2);
+        EXPECT_FALSE(ADService::InstanceExists());
+        Sdk().Reset();
+    }
+}
+
 TEST_F(ADServiceTest, ConsentFollowsTheSdksDialogState) {
     struct Case {
         ads::ConsentDialogState state;

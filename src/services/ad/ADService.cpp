@@ -89,11 +89,28 @@ void ADService::StartService() {
     Debuger::Log("AD SDK Start Init");
     SubscribeSdkEvents();
     EventManager::Add(EventEnum::OnNetworkStateValid, this, &ADService::OnNetworkStateValid);
+    listening_ = true;
     ads::AdOverlay::SetStyle({engine::Resources::LoadSprite("Sprites/UI/panel"),
                               engine::Resources::LoadSprite("Sprites/UI/button_pill")});
     const ADSetting* setting = Setting();
     Sdk().SetSdkKey(setting != nullptr ? setting->SDK_KEY : std::string());
     Sdk().InitializeSdk();
+}
+
+ADService::~ADService() {
+    // A service destroyed without OnDestroy (never awoken) leaves the bus here.
+    StopListening();
+}
+
+void ADService::OnDestroy() {
+    StopListening();
+}
+
+void ADService::StopListening() {
+    if (listening_) {
+        EventManager::Remove(EventEnum::OnNetworkStateValid, this, &ADService::OnNetworkStateValid);
+        listening_ = false;
+    }
 }
 
 bool ADService::IsInitialized() const {

@@ -1,11 +1,17 @@
 // The analytics facade: which events a won level sends, in which order, and what is dropped
 // before the cloud start-up has succeeded.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "diagnostics/Debuger.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/WriteQueue.h"
+#include "engine/resources/Resources.h"
 #include "services/analytics/Analytics.h"
 #include "services/remoteconfig/FirebaseUtil.h"
 #include "tests/support/LogCapture.h"
@@ -17,7 +23,17 @@ namespace {
 
 class AnalyticsFacade : public ::testing::Test {
   protected:
+    // The packaged settings asset and a data folder of its own: the first InitAnalytics of the
+    // process keeps the asset's default routing for good, and the services' outboxes stay
+    // out of the user's data folder.
     void SetUp() override {
+        std::random_device rd;
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("tintora-facade-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+        engine::ApplicationConfig config;
+        config.dataDir = dataDir.string();
+        engine::Application::Configure(config);
+        engine::Resources::SetRoot(TINTORA_RESOURCES_DIR);
         Analytics::InitAnalytics();
         ZorviFramework::FirebaseUtil::SetInitialized(true);
         ZorviFramework::Analytics::OverrideDebugBuild(false);  // events leave a debug build too
@@ -27,6 +43,9 @@ class AnalyticsFacade : public ::testing::Test {
         ZorviFramework::FirebaseUtil::SetInitialized(false);
         ZorviFramework::Analytics::OverrideDebugBuild(std::nullopt);
         Analytics::ClearSentEvents();
+        engine::WriteQueue::Flush();  // outbox lines land before the folder goes
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
     }
 
     static std::vector<std::string> SentNames() {
@@ -36,6 +55,8 @@ class AnalyticsFacade : public ::testing::Test {
         }
         return names;
     }
+
+    std::filesystem::path dataDir;
 };
 
 struct LevelEndCase {
