@@ -2,8 +2,9 @@
 // screen shown, and the peak resident memory of that process, beside the floor: a bare SDL
 // program that only opens a window and presents one frame (bench_bare_sdl).
 //
-// Each iteration starts a fresh process. The game runs the script "frames 1 / state / quit"
-// from standard input (headless_drawn: "frames 1 / draw_frame / state / quit", so that it draws
+// Each iteration starts a fresh process. The game runs the script "state / quit" from standard
+// input (a script starts once the first frame has shown the game screen with its level;
+// headless_drawn: "draw_frame / state / quit", so that it draws
 // its first frame off screen as its bare program does); the clock stops when its state line
 // (written right after the first frame was drawn and presented) arrives. The bare program
 // writes "presented" after its frame. Peak memory is the child's maximum resident set size
@@ -157,8 +158,8 @@ Launch Measure(const std::vector<std::string>& argv, const std::vector<std::stri
     return result;
 }
 
-constexpr const char* kScript = "frames 1\nstate\nquit\n";
-constexpr const char* kDrawnScript = "frames 1\ndraw_frame\nstate\nquit\n";
+constexpr const char* kScript = "state\nquit\n";
+constexpr const char* kDrawnScript = "draw_frame\nstate\nquit\n";
 
 enum class Mode { Headless, HeadlessFirst, HeadlessDrawn, WindowOffscreen, WindowX11 };
 

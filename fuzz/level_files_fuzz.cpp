@@ -12,13 +12,16 @@
 #include "levels/MapDesc.h"
 #include "levels/StageData.h"
 
+namespace {
+// Entries of the shipped palette: the empty slot and twelve colours.
+constexpr std::size_t kPaletteSize = 13;
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string error;
     if (const auto stage = StageData::Parse(text, &error)) {
-        for (const LevelData& level : stage->levels) {
-            (void)level.Validate();
-        }
+        (void)stage->Validate(kPaletteSize);
     } else if (error.empty()) {
         __builtin_trap();  // a refused stage file must say why
     }

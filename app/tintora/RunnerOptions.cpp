@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "hooks/GameHooks.h"
+
 namespace {
 
 bool ParseInt(const std::string& s, int& out) {
@@ -41,7 +43,7 @@ bool ParseKeyCode(const std::string& text, int& code) {
 }
 
 std::string RunnerHelpText() {
-    return R"(Usage: tintora [flags]
+    return std::string(R"(Usage: tintora [flags]
 
 Plays Tintora in a window, or with --headless runs it without a window on a fixed time step,
 driven by a script of commands.
@@ -86,12 +88,12 @@ Script commands (one per line, "#" starts a comment line):
   key esc|f1|CODE          press a key (Esc closes the page on top or opens the pause page)
   expect KEY VALUE         fail unless state's KEY (dotted path, e.g. counters.sumStep) equals
                            VALUE (JSON)
+  debug_gui on|off|toggle  show or hide the Dear ImGui overlay (F1 in a window)
   quit                     stop
-The game adds commands of its own, among them:
-  tap_tube I               tap tube I of the current level
-  network on|off           the internet is reachable / unreachable from then on (the launch's
-                           network watch and --offline follow)
-
+A script starts once the game screen has its level, so that its first line can tap a tube.
+The game adds these commands (app/tintora/README.md says what each does):
+)") + GameCommandsHelp() +
+           R"(
 Exit status: 0 when the script ran to its end (or quit), 1 when a command failed (an unknown
 command, a path that does not resolve, an expect that did not hold, a routine of the game that
 stopped by an exception meanwhile), 2 for bad arguments, a --data-dir that cannot be used as a

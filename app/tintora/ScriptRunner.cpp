@@ -79,7 +79,35 @@ std::vector<std::string> ScriptRunner::SplitWords(const std::string& s) {
     return out;
 }
 
+bool ScriptRunner::WaitForStart(std::string& error) {
+    const std::uint64_t failures = engine_.routines().failureCount();
+    for (long i = 0; i < kMaxStartFrames; ++i) {
+        if (registry_.StartWaits().empty() || engine_.quitRequested()) {
+            return true;
+        }
+        engine_.Tick();
+        if (RoutineFailedSince(failures)) {
+            error = engine_.routines().lastFailure();
+            return false;
+        }
+    }
+    std::string waits;
+    for (const std::string& name : registry_.StartWaits()) {
+        waits += (waits.empty() ? "" : ", ") + name;
+    }
+    if (!waits.empty()) {
+        std::fprintf(stderr, "tintora: the script starts while still waiting for: %s\n",
+                     waits.c_str());
+    }
+    return true;
+}
+
 int ScriptRunner::Run(std::istream& in) {
+    if (std::string error; !WaitForStart(error)) {
+        std::fprintf(stderr, "%s\n",
+                     engine::RedactTokens("tintora: before the script: " + error).c_str());
+        return 1;
+    }
     std::string line;
     int number = 0;
     while (!quit_ && !engine_.quitRequested() && std::getline(in, line)) {

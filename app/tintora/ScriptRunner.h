@@ -27,7 +27,8 @@ class ScriptRunner {
 
     ScriptRunner(engine::Engine& engine, engine::ScriptRegistry& registry, Hooks hooks);
 
-    // Runs every line; 0 at the end or on quit, 1 when a command failed.
+    // Runs every line once the registry's start checks let it (the game screen has its level;
+    // at most kMaxStartFrames frames); 0 at the end or on quit, 1 when a command failed.
     int Run(std::istream& in);
     // One line (comments and blank lines do nothing). False with `error` on failure; a routine
     // of the game that stops by an exception while the command runs fails it too, with the
@@ -37,7 +38,12 @@ class ScriptRunner {
 
     static std::vector<std::string> SplitWords(const std::string& s);
 
+    static constexpr long kMaxStartFrames = 600;
+
   private:
+    // Runs frames while a start check holds the script back; false when a routine of the game
+    // stopped by an exception meanwhile.
+    bool WaitForStart(std::string& error);
     bool Dispatch(const std::string& line, std::string& error);
     // Whether a routine stopped by an exception since the count was `before`.
     bool RoutineFailedSince(std::uint64_t before) const;

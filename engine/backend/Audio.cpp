@@ -44,8 +44,15 @@ void Audio::StartOpening() {
         [](void* state) {
             std::unique_ptr<std::shared_ptr<Device>> device(
                 static_cast<std::shared_ptr<Device>*>(state));
-            OpenDevice(**device);
-            (*device)->opening.store(false, std::memory_order_release);
+            Device& d = **device;
+            if (!OpenDevice(d) && d.subsystem) {
+                // No device: SDL's audio subsystem goes now, on this thread, and with it its
+                // device-watch thread (joining it takes up to a tenth of a second), so that
+                // nothing of it is left for the exit to wait on.
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                d.subsystem = false;
+            }
+            d.opening.store(false, std::memory_order_release);
             return 0;
         },
         "audio-open", shared);
@@ -137,8 +144,7 @@ void Audio::CloseAtExit() {
         return;
     }
     WaitForOpen();  // finished already: returns at once
-    FreeMixer();
-    device_->subsystem = false;  // left up: quitting it would wait on its device-watch thread
+    Close();
 }
 
 Mix_Chunk* Audio::Chunk(const std::string& path) {

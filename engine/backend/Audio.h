@@ -34,10 +34,10 @@ class Audio {
     // Stops every sound and closes the device, and SDL's audio subsystem with it (which joins
     // SDL's device-watch thread, up to a tenth of a second).
     void Close();
-    // Close for a process that is about to end: stops every sound and closes the device but
-    // waits on nothing. A background open still probing for a device is let go (it touches only
-    // its own state and ends with the process), and SDL's audio subsystem with its device-watch
-    // thread is left to the process's end.
+    // Close for a process that is about to end: a background open still probing for a device
+    // is let go (it touches only its own state and ends with the process) instead of waited
+    // for; otherwise as Close. A background open that finds no device closes SDL's audio
+    // subsystem itself, so that the exit never waits on its device-watch thread.
     void CloseAtExit();
     // Whether the device is open (after a background open has finished: it waits for it).
     bool isOpen();

@@ -104,6 +104,7 @@ void ParticleSystem::Deserialize(FieldReader& r) {
     }
     if (const nlohmann::json* l = r.Get("overLifetime"); l != nullptr && l->is_object()) {
         ReadMember(r, *l, "overLifetime", "fadeOut", overLifetime.fadeOut);
+        ReadMember(r, *l, "overLifetime", "fadeStart", overLifetime.fadeStart);
         ReadMember(r, *l, "overLifetime", "endSizeScale", overLifetime.endSizeScale);
         ReadMember(r, *l, "overLifetime", "drag", overLifetime.drag);
     }
@@ -332,8 +333,10 @@ void ParticleSystem::OnPopulateMesh(VertexHelper& vh) {
         const float life = 1 - std::clamp(p.remainingLifetime / p.startLifetime, 0.0f, 1.0f);
         const float size = p.startSize * (1 + (overLifetime.endSizeScale - 1) * life);
         Color c = p.startColor * tint;
-        if (overLifetime.fadeOut)
-            c.a *= 1 - life;
+        if (overLifetime.fadeOut) {
+            const float start = std::clamp(overLifetime.fadeStart, 0.0f, 0.99f);
+            c.a *= std::clamp((1 - life) / (1 - start), 0.0f, 1.0f);
+        }
         const Vector3 centre = world ? toLocal.MultiplyPoint(p.position) : p.position;
         const float h = size * 0.5f;
         const float a = p.rotation * Mathf::Deg2Rad;

@@ -89,6 +89,7 @@ class ParticleSystem : public Graphic {
 
     struct LifetimeModule {
         bool fadeOut = true;     // alpha falls to 0 over the life
+        float fadeStart = 0;     // share of the life that passes before the alpha starts to fall
         float endSizeScale = 1;  // size multiplier reached at the end of the life
         float drag = 0;          // share of the velocity lost per second
     };

@@ -38,6 +38,35 @@ void ScriptRegistry::AddCommand(std::string name, std::string usage, Command com
     commands_.push_back({std::move(name), std::move(usage), std::move(command)});
 }
 
+std::vector<std::string> ScriptRegistry::CommandUsages() const {
+    std::vector<std::string> out;
+    out.reserve(commands_.size());
+    for (const CommandEntry& e : commands_) {
+        out.push_back(e.usage);
+    }
+    return out;
+}
+
+void ScriptRegistry::AddStartCheck(std::string name, BusyCheck check) {
+    for (BusyEntry& e : start_) {
+        if (e.name == name) {
+            e.check = std::move(check);
+            return;
+        }
+    }
+    start_.push_back({std::move(name), std::move(check)});
+}
+
+std::vector<std::string> ScriptRegistry::StartWaits() const {
+    std::vector<std::string> out;
+    for (const BusyEntry& e : start_) {
+        if (e.check && e.check()) {
+            out.push_back(e.name);
+        }
+    }
+    return out;
+}
+
 void ScriptRegistry::AddBusyCheck(std::string name, BusyCheck check) {
     for (BusyEntry& e : busy_) {
         if (e.name == name) {

@@ -39,12 +39,19 @@ class ScriptRegistry {
     // `usage` is shown when the command is misused, e.g. "tap_tube I".
     void AddCommand(std::string name, std::string usage, Command command);
     void AddBusyCheck(std::string name, BusyCheck check);
+    // A start check says true while a script must not start yet (the game has not set up what
+    // its first line may use); the runner runs frames until every one says false.
+    void AddStartCheck(std::string name, BusyCheck check);
+    // Names of the start checks that still hold a script back.
+    std::vector<std::string> StartWaits() const;
     void RemoveBusyCheck(std::string_view name);
 
     // One object with every registered key; a provider that throws gives null for its key.
     Json State() const;
     const Command* FindCommand(std::string_view name) const;
     std::string Usage(std::string_view name) const;
+    // The usage of every registered command, in the order the commands were first registered.
+    std::vector<std::string> CommandUsages() const;
     // Names of the busy checks that say "busy" now.
     std::vector<std::string> BusyReasons() const;
 
@@ -64,6 +71,7 @@ class ScriptRegistry {
     std::vector<StateEntry> state_;
     std::vector<CommandEntry> commands_;
     std::vector<BusyEntry> busy_;
+    std::vector<BusyEntry> start_;
     static inline ScriptRegistry* current_ = nullptr;
 };
 

@@ -177,6 +177,23 @@ void Firestore::SetDocument(const std::string& collection, const std::string& do
     });
 }
 
+void Firestore::SetDocument(const std::string& collection, const std::string& document,
+                            nlohmann::json data, const SetOptions& options) {
+    if (!options.merge() || !options.fields()) {
+        SetDocument(collection, document, std::move(data), options.merge());
+        return;
+    }
+    nlohmann::json picked = nlohmann::json::object();
+    if (data.is_object()) {
+        for (const std::string& field : *options.fields()) {
+            if (auto it = data.find(field); it != data.end()) {
+                picked[field] = *it;
+            }
+        }
+    }
+    SetDocument(collection, document, std::move(picked), true);
+}
+
 void Firestore::UpdateDocument(const std::string& collection, const std::string& document,
                                nlohmann::json fields) {
     Run([collection, document, fields = AsObject(std::move(fields))](sqlite3* db) {

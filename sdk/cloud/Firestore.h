@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,27 @@ struct QuerySnapshot {
     std::vector<DocumentSnapshot> Documents;  // in the order they were first written
 };
 
+// How a set writes a document: it replaces the document (the default), merges every given
+// field into it, or merges only the named top-level fields of the given data.
+class SetOptions {
+  public:
+    SetOptions() = default;
+    static SetOptions MergeAll() { return SetOptions(true, {}); }
+    static SetOptions MergeFields(std::vector<std::string> fields) {
+        return SetOptions(true, std::move(fields));
+    }
+
+    bool merge() const { return merge_; }
+    // The fields to merge; none: every field of the data.
+    const std::optional<std::vector<std::string>>& fields() const { return fields_; }
+
+  private:
+    SetOptions(bool merge, std::optional<std::vector<std::string>> fields)
+        : merge_(merge), fields_(std::move(fields)) {}
+    bool merge_ = false;
+    std::optional<std::vector<std::string>> fields_;
+};
+
 class Firestore {
   public:
     static Firestore& DefaultInstance();
@@ -45,6 +67,10 @@ class Firestore {
     // Replaces the document (merge: only the given fields).
     void SetDocument(const std::string& collection, const std::string& document,
                      nlohmann::json data, bool merge);
+    // The same with the set options: MergeFields writes only the named fields of `data`
+    // (a named field that `data` lacks is left as stored).
+    void SetDocument(const std::string& collection, const std::string& document,
+                     nlohmann::json data, const SetOptions& options);
     // Changes fields of an existing document (nothing when it does not exist).
     void UpdateDocument(const std::string& collection, const std::string& document,
                         nlohmann::json fields);

@@ -1,4 +1,5 @@
 #include "cheat/CheatController.h"
+#include "sdk/ads/MediationSdk.h"
 #include "services/ZorviSettings.h"
 #include "services/ad/ADService.h"
 
@@ -23,6 +24,8 @@ void ADService::CheatInit(CheatController& manager) {
     manager.AddMainTask("AD", "Reward ID").AppendLabel([] {
         return UnitId(&ADSetting::GetRewardedVideoID);
     });
+    // The mediation debugger opens over the console.
+    manager.AddCoveringTool([] { return ads::MediationSdk::Instance().IsMediationDebuggerOpen(); });
     manager.AddMainTask("AD", "广告").AppendButton("广告调试模式", [](CheatTask&) {
         if (ADService* service = Instance())
             service->ShowMediationDebugger();

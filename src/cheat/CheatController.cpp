@@ -117,7 +117,23 @@ void CheatController::CloseWindow(const std::string& windowName) {
     _windowPanelDict.erase(it);
 }
 
+void CheatController::AddCoveringTool(std::function<bool()> isOpen) {
+    if (isOpen) {
+        _coveringTools.push_back(std::move(isOpen));
+    }
+}
+
+bool CheatController::IsCoveredByTool() const {
+    for (const auto& isOpen : _coveringTools) {
+        if (isOpen()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CheatController::ResetForTests() {
+    _coveringTools.clear();
     for (auto& [name, window] : _windowPanelDict) {
         if (window) {
             engine::Object::Destroy(window.get());

@@ -6,9 +6,11 @@
 //
 //   CheatController::Instance().AddMainTask("Info", "版本").AppendLabel(version);
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cheat/CheatHandler.h"
 #include "cheat/CheatWindowData.h"
@@ -49,6 +51,12 @@ class CheatController : public ZorviFramework::Singleton<CheatController> {
     class CheatWindowUIBase* OpenView(const std::string& windowName) const;
     engine::GameObject* cheatRoot() const;
 
+    // A tester's tool that opens over the console (the mediation debugger): while one says it
+    // is open, the console's windows are neither drawn nor take input, and they are back as it
+    // was once the tool closes.
+    void AddCoveringTool(std::function<bool()> isOpen);
+    bool IsCoveredByTool() const;
+
     // Back to a console that was never set up (tests; a new engine).
     void ResetForTests();
 
@@ -61,4 +69,5 @@ class CheatController : public ZorviFramework::Singleton<CheatController> {
     engine::Handle<engine::GameObject> _cheatRoot;
     std::map<std::string, std::unique_ptr<CheatWindowData>> _windowDict;
     std::map<std::string, engine::Handle<engine::GameObject>> _windowPanelDict;
+    std::vector<std::function<bool()>> _coveringTools;
 };

@@ -51,6 +51,9 @@ void MainWindowUI::OnDestroy() {
 }
 
 void MainWindowUI::Draw() {
+    if (CheatController::Instance().IsCoveredByTool()) {
+        return;  // a tester's tool opened over the console
+    }
     const ImGuiIO& io = ImGui::GetIO();
     const float w = io.DisplaySize.x;
     const float h = io.DisplaySize.y;

@@ -8,8 +8,9 @@
 #include "engine/core/GameObject.h"
 
 namespace engine {
+class Image;
 class Text;
-}
+}  // namespace engine
 
 class ExtendTool {
   public:
@@ -60,6 +61,11 @@ class ExtendTool {
 
     // The translation of a text id in the current language.
     static std::string Translate(std::string_view key);
+
+    // Shows the sprite "Sprites/" + `path` on the image, over its own sprite (its override
+    // sprite); a missing sprite logs its path and takes the override away. The resource
+    // manager, which loads the sprite, defines it (app/resources/ResourceMgr.cpp).
+    static void ChangeSprite(engine::Image* image, std::string_view path);
 
     // Escapes the text for a URL (the web-request escaping; a space becomes "%20", never "+").
     static std::string EscapeURL(std::string_view url);

@@ -1,8 +1,8 @@
 #pragma once
 // Every call the launch components (LoadingMgr, ZorviFramework::GameLaunch) make into the rest
-// of the game, in one replaceable table. The defaults (app/launch/ServiceWiring.cpp) go to the
-// real parts, or to a part's marked stand-in under its final name while it is not finished;
-// tests install recorders to see the order of the calls and to play the cloud SDK's callbacks.
+// of the game, in one replaceable table. The defaults (launch/ServiceWiring.cpp) go to the
+// real parts; tests install recorders to see the order of the calls and to play the cloud
+// SDK's callbacks, and the runner's hooks replace single entries.
 
 #include <functional>
 #include <string>
@@ -58,7 +58,7 @@ struct LaunchServices {
     // table's calls use these; later online parts read them here.
     ServiceSettings settings;
 
-    // The table of this build for these service addresses (app/launch/ServiceWiring.cpp).
+    // The table of this build for these service addresses (launch/ServiceWiring.cpp).
     static LaunchServices Defaults(const ServiceSettings& settings = ServiceSettings());
 
     // The table in use: the defaults until Install replaces it.

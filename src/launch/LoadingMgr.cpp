@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/http/HttpTool.h"
+#include "app/resources/PoolHelper.h"
 #include "core/EventEnum.h"
 #include "core/EventManager.h"
 #include "core/GameDefine.h"
@@ -49,6 +50,8 @@ void LoadingMgr::Deserialize(engine::FieldReader& reader) {
 // ---- phase 1 ---------------------------------------------------------------------------
 
 void LoadingMgr::Awake() {
+    // The instance pool's helper lives on the launch object, made when it is first needed.
+    PoolHelper::SetHost(gameObject());
     GameLaunchInitPreFirebase();
 }
 

@@ -18,6 +18,8 @@
 #include "levelstore/WaterAssetLoader.h"
 #include "sdk/cloud/CloudOptions.h"
 #include "services/FBService.h"
+#include "services/analytics/Analytics.h"
+#include "services/backend/DeviceInfo.h"
 #include "services/backend/OvraConfig.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "services/remoteconfig/FirebaseUtil.h"
@@ -46,7 +48,14 @@ LaunchServices LaunchServices::Defaults(const ServiceSettings& settings) {
     s.systemLanguage = [] { return engine::Application::systemLanguage(); };
     s.setLanguage = [](LanguageType type) { PlayerGlobalData::Instance().SetLanguage(type); };
     s.initSound = [](engine::Transform* parent) { SoundMgr::Instance().Init(parent); };
-    s.initUserData = [] { PlayerGlobalData::Instance().InitUserData(); };
+    s.initUserData = [] {
+        PlayerGlobalData::Instance().InitUserData();
+        // Button events name the level being played and its puzzle.
+        ZorviFramework::Analytics::SetLevelInfoSource([] {
+            const PlayerGlobalData& player = PlayerGlobalData::Instance();
+            return ZorviFramework::Analytics::LevelInfo{player.Level(), player.LevelData.puzzle_id};
+        });
+    };
     s.initLevelStore = [] {
         if (LocalConfigMgr* store = LocalConfigMgr::Instance()) {
             // A first launch does not wait for the copy of the shipped levels to reach the disk:

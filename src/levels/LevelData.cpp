@@ -25,7 +25,7 @@ LevelData LevelData::FromJson(const JsonReader::Json& json) {
     return level;
 }
 
-std::optional<std::string> LevelData::Validate() const {
+std::optional<std::string> LevelData::Validate(size_t paletteSize) const {
     if (tubes.empty()) {
         return "the level has no tubes";
     }
@@ -40,6 +40,16 @@ std::optional<std::string> LevelData::Validate() const {
         if (tubes[i].size() > MaxCapacity) {
             return "tube " + std::to_string(i) + " has " + std::to_string(tubes[i].size()) +
                    " slots, at most " + std::to_string(MaxCapacity) + " fit";
+        }
+        // An id outside the palette would draw and compare as an empty slot.
+        const auto stranger = std::find_if(tubes[i].begin(), tubes[i].end(), [&](int32_t id) {
+            return id < 0 || static_cast<size_t>(id) >= paletteSize;
+        });
+        if (stranger != tubes[i].end()) {
+            return "tube " + std::to_string(i) + " holds colour id " + std::to_string(*stranger) +
+                   " (position " + std::to_string(stranger - tubes[i].begin()) +
+                   "), the palette has ids 0 to " +
+                   std::to_string(static_cast<int64_t>(paletteSize) - 1);
         }
         // The empty slots of a tube are all at its top (the start of the array): an empty
         // slot below a colour would be poured into and out of in the wrong place.

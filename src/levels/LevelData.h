@@ -12,9 +12,13 @@
 
 class LevelData {
   public:
-    // Tubes and slots a level may have; the game screen lays out at most this many tubes.
-    static constexpr size_t MaxTubes = 16;
-    static constexpr size_t MaxCapacity = 16;
+    // Tubes and slots a level may have. The portrait board stands two rows of at most 8 tubes
+    // (8 tubes of 130 units fill 1040 of its 1080) and the player may add one empty tube, so
+    // a level brings at most 14 (the shipped levels have up to 12). A tube's slots share its
+    // fixed height: a slot of an 8-slot tube is half as high as one of the shipped 4-slot
+    // tubes.
+    static constexpr size_t MaxTubes = 14;
+    static constexpr size_t MaxCapacity = 8;
 
     // Identifier of the puzzle, reported with the level's analytics.
     std::string puzzle_id;
@@ -28,10 +32,11 @@ class LevelData {
     // step that has fewer than two entries (a step is read by its first two).
     static LevelData FromJson(const JsonReader::Json& json);
 
-    // Whether the level can be played: 1 to MaxTubes tubes, each of 1 to MaxCapacity slots
-    // with its empty slots (id 0) all at the top, and every step naming two existing tubes.
-    // Gives the reason when it cannot.
-    std::optional<std::string> Validate() const;
+    // Whether the level can be played with a palette of `paletteSize` entries: 1 to MaxTubes
+    // tubes, each of 1 to MaxCapacity slots holding colour ids of the palette (0 to
+    // paletteSize - 1) with its empty slots (id 0) all at the top, and every step naming two
+    // existing tubes. Gives the reason when it cannot.
+    std::optional<std::string> Validate(size_t paletteSize) const;
 
     // The level used when no level can be had from the level files at all: one tube pair,
     // won by pouring tube 0 into tube 1.

@@ -1,5 +1,7 @@
 #include "levels/StageData.h"
 
+#include <string>
+
 StageData StageData::FromJson(const JsonReader::Json& json) {
     JsonReader::RequireObject(json);
     StageData stage;
@@ -29,4 +31,16 @@ StageData StageData::FromJson(const JsonReader::Json& json) {
 
 std::optional<StageData> StageData::Parse(std::string_view text, std::string* error) {
     return JsonReader::ParseRecord<StageData>(text, error);
+}
+
+std::optional<std::string> StageData::Validate(size_t paletteSize) const {
+    if (levels.empty()) {
+        return "the stage has no levels";
+    }
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (std::optional<std::string> problem = levels[i].Validate(paletteSize)) {
+            return "level index " + std::to_string(i) + ": " + *problem;
+        }
+    }
+    return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // One stage file: the stage's levels in play order.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,11 @@ class StageData {
     // Reads a whole stage document. Empty when it is not valid JSON or not a stage file;
     // `error` (when given) then says why.
     static std::optional<StageData> Parse(std::string_view text, std::string* error = nullptr);
+
+    // Whether every level of the stage can be played (LevelData::Validate with a palette of
+    // `paletteSize` entries) and the stage has at least one. Gives the reason, naming the
+    // first level that cannot be played by its index in the stage, when it may not be used.
+    std::optional<std::string> Validate(size_t paletteSize) const;
 
     bool operator==(const StageData&) const = default;
 };

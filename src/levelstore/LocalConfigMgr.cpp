@@ -13,9 +13,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -23,17 +27,61 @@
 #include "diagnostics/Debuger.h"
 #include "engine/resources/Resources.h"
 #include "services/analytics/Analytics.h"
+#include "services/remoteconfig/ConfigManager.h"
 #include "storage/FileUtil.h"
-#include "storage/IO_Util.h"
 #include "storage/StorageTool.h"
 
 namespace {
 
 constexpr const char* kTag = "【LocalConfig】";
 
+namespace fs = std::filesystem;
+
 bool DirectoryExists(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::is_directory(path, ec);
+    return fs::is_directory(fs::symlink_status(path, ec));
+}
+
+// A folder's path without its trailing separator (a rename names the folder itself).
+fs::path FolderPath(const std::string& dir) {
+    fs::path path(dir);
+    return path.has_filename() ? path : path.parent_path();
+}
+
+// Flushes the folder (and, with `files`, every file in it) to the disk. Throws
+// std::runtime_error when a flush fails.
+void SyncFolder(const fs::path& folder, bool files) {
+    auto sync = [](const fs::path& path, int flags) {
+        const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) {
+            const std::string cause = std::strerror(errno);
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            throw std::runtime_error("cannot flush \"" + path.string() + "\": " + cause);
+        }
+        ::close(fd);
+    };
+    if (files) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            if (entry.is_regular_file()) {
+                sync(entry.path(), O_RDONLY);
+            }
+        }
+    }
+    sync(folder, O_RDONLY | O_DIRECTORY);
+}
+
+// A downloaded set's stamp as a log line may show it: up to 32 characters, each other than a
+// printable ASCII one shown as "?".
+std::string ShownStamp(std::string_view stamp) {
+    std::string shown(stamp.substr(0, 32));
+    for (char& c : shown) {
+        if (c < 0x20 || c > 0x7e) {
+            c = '?';
+        }
+    }
+    return stamp.size() > 32 ? shown + "..." : shown;
 }
 
 std::int64_t Nanoseconds(const timespec& t) {
@@ -118,6 +166,7 @@ void LocalConfigMgr::SetDirectories() {
     const std::filesystem::path base = StorageTool::cfg_BasePath();
     saveDir = (base / SavePath).string();
     configDir = (base / ConfigPath).string();
+    retiredDir = (base / RetiredPath).string();
 }
 
 void LocalConfigMgr::InitConfig(bool copyInBackground) {
@@ -128,6 +177,8 @@ void LocalConfigMgr::InitConfig(bool copyInBackground) {
     const std::string base = StorageTool::cfg_BasePath();
     Tools::FileUtil::RemoveLinksBelow(base, saveDir);
     Tools::FileUtil::RemoveLinksBelow(base, configDir);
+    Tools::FileUtil::RemoveLinksBelow(base, retiredDir);
+    FinishInterruptedSwap();
     try {
         CheckUpdateFilesValiedAndReplace();
     } catch (const std::exception& e) {
@@ -177,23 +228,143 @@ bool LocalConfigMgr::CheckUpdateFilesValiedAndReplace() {
     // The working folder is replaced below: a copy still being written into it lands first.
     WaitForCopy();
     const std::string mapName = std::string(SavePath) + MapFileName;
+    if (!StorageTool::FileExtsts(mapName)) {
+        return false;
+    }
     std::optional<std::string> text = LoadStored(mapName);
     if (!text) {
+        RefuseWaitingSet("", "its level map cannot be read");
         return false;
     }
     std::string error;
     std::optional<MapData> map = MapData::Parse(*text, &error);
     if (!map) {
-        Debuger::LogError(kTag, "the waiting level map is not a level map: " + error);
-    }
-    if (!CheckLocalConfigValied(map, SavePath)) {
+        RefuseWaitingSet("", "its level map is not a level map: " + error);
         return false;
     }
+    if (auto problem = WaitingMapProblem(*map)) {
+        RefuseWaitingSet(map->update_at, *problem);
+        return false;
+    }
+    // Still downloading while a stage file is missing; checked whole once all are there.
+    for (const StageDesc& stage : map->stages) {
+        if (!StorageTool::FileExtsts(SavePath + stage.stage_id)) {
+            Debuger::Log(kTag,
+                         "stage \"" + stage.stage_id + "\" is not in \"" + SavePath + "\" yet");
+            return false;
+        }
+    }
+    const size_t palette = PaletteSize();
+    for (const StageDesc& stage : map->stages) {
+        std::optional<std::string> stageText = LoadStored(SavePath + stage.stage_id);
+        if (!stageText) {
+            RefuseWaitingSet(map->update_at,
+                             "stage \"" + stage.stage_id + "\": its file cannot be read");
+            return false;
+        }
+        std::optional<StageData> data = StageData::Parse(*stageText, &error);
+        if (!data) {
+            RefuseWaitingSet(map->update_at,
+                             "stage \"" + stage.stage_id + "\" is not a stage file: " + error);
+            return false;
+        }
+        if (auto problem = data->Validate(palette)) {
+            RefuseWaitingSet(map->update_at, "stage \"" + stage.stage_id + "\" " + *problem);
+            return false;
+        }
+    }
     ForgetStage();
-    Tools::FileUtil::DeleteDir(configDir);
-    IO_Util::MoveFolderOnlyFiles(saveDir, configDir);
-    Debuger::Log(kTag, "the downloaded level set " + map->update_at + " is now in use");
+    SwapWaitingSetIn();
+    Debuger::Log(kTag, "the downloaded level set " + ShownStamp(map->update_at) + " is now in use");
     return true;
+}
+
+std::optional<std::string> LocalConfigMgr::WaitingMapProblem(const MapData& map) {
+    if (auto problem = map.Validate()) {
+        return *problem;
+    }
+    if (map.stages.empty()) {
+        return "the level map lists no stages";
+    }
+    if (map.stages.size() > cfg_MaxDownloadedStages) {
+        return "the level map lists " + std::to_string(map.stages.size()) + " stages, more than " +
+               std::to_string(cfg_MaxDownloadedStages);
+    }
+    for (size_t i = 0; i < map.stages.size(); ++i) {
+        if (map.stages[i].level_count < 1) {
+            return "stage \"" + map.stages[i].stage_id + "\" counts " +
+                   std::to_string(map.stages[i].level_count) + " levels";
+        }
+    }
+    return std::nullopt;
+}
+
+void LocalConfigMgr::RefuseWaitingSet(const std::string& stamp, const std::string& reason) {
+    Debuger::LogError(
+        kTag, "the downloaded level set" + (stamp.empty() ? "" : " " + ShownStamp(stamp)) +
+                  " is refused: " + reason + "; the working set stays and the download is cleared");
+    m_update.reset();  // nothing more of it is fetched
+    try {
+        Tools::FileUtil::CreateDir(saveDir, true);
+    } catch (const std::exception& e) {
+        Debuger::LogError(kTag, std::string("the download folder cannot be cleared: ") + e.what());
+    }
+}
+
+size_t LocalConfigMgr::PaletteSize() {
+    return ConfigManager::ColorData().colorList.size();
+}
+
+// The swap: the checked set in "cache/savecfg/" becomes "cache/cfg/" by two folder renames,
+// "cache/cfg/" -> "cache/oldcfg/" and "cache/savecfg/" -> "cache/cfg/". "cache/oldcfg/"
+// standing is the journal of a swap under way: the waiting set had been checked whole before
+// the first rename, so a launch that finds it finishes the swap (FinishInterruptedSwap).
+void LocalConfigMgr::SwapWaitingSetIn() {
+    const fs::path working = FolderPath(configDir), waiting = FolderPath(saveDir),
+                   retired = FolderPath(retiredDir);
+    SyncFolder(waiting, true);
+    Tools::FileUtil::DeleteDir(retired.string());  // a swap before left it (not expected)
+    if (DirectoryExists(working.string())) {
+        fs::rename(working, retired);
+    }
+    try {
+        fs::rename(waiting, working);
+    } catch (const fs::filesystem_error&) {
+        std::error_code ec;
+        fs::rename(retired, working, ec);  // back as it was
+        throw;
+    }
+    // The new set is in use from here on: what follows only tidies up (a launch does it again).
+    try {
+        SyncFolder(working.parent_path(), false);
+        Tools::FileUtil::DeleteDir(retired.string());
+        Tools::FileUtil::CreateDir(saveDir, false);
+    } catch (const std::exception& e) {
+        Debuger::LogError(kTag, std::string("the old level set is not yet removed: ") + e.what());
+    }
+}
+
+void LocalConfigMgr::FinishInterruptedSwap() {
+    if (!DirectoryExists(retiredDir)) {
+        return;
+    }
+    const fs::path working = FolderPath(configDir), waiting = FolderPath(saveDir),
+                   retired = FolderPath(retiredDir);
+    try {
+        if (!DirectoryExists(configDir)) {
+            // Cut short between the two renames: the waiting set had been checked whole.
+            const bool forward = DirectoryExists(saveDir);
+            fs::rename(forward ? waiting : retired, working);
+            SyncFolder(working.parent_path(), false);
+            Debuger::Log(kTag, forward ? "a level-set swap cut short is finished: the downloaded "
+                                         "set is in use"
+                                       : "a level-set swap cut short is undone");
+        }
+        Tools::FileUtil::DeleteDir(retired.string());
+    } catch (const std::exception& e) {
+        Debuger::LogError(
+            kTag, std::string("a level-set swap cut short cannot be finished: ") + e.what());
+    }
 }
 
 bool LocalConfigMgr::CheckLocalConfigValied(const std::optional<MapData>& map,
@@ -389,9 +560,10 @@ bool LocalConfigMgr::ReadShippedStage() {
 }
 
 void LocalConfigMgr::MarkPlayable() {
+    const size_t palette = PaletteSize();
     m_playable.reserve(stageData.levels.size());
     for (const LevelData& level : stageData.levels) {
-        m_playable.push_back(!level.Validate());
+        m_playable.push_back(!level.Validate(palette));
     }
 }
 
@@ -404,12 +576,13 @@ std::optional<StageData> LocalConfigMgr::ComputeStageData(int level) {
 
 LevelData LocalConfigMgr::PlayableLevel(size_t index) {
     const LevelData& wanted = stageData.levels[index];
-    std::optional<std::string> problem = wanted.Validate();
+    const size_t palette = PaletteSize();
+    std::optional<std::string> problem = wanted.Validate(palette);
     if (!problem) {
         return wanted;
     }
     for (size_t i = 0; i < stageData.levels.size(); ++i) {
-        if (i != index && !stageData.levels[i].Validate()) {
+        if (i != index && !stageData.levels[i].Validate(palette)) {
             Debuger::LogError(kTag, "stage \"" + stageDesc.stage_id + "\" level index " +
                                         std::to_string(index) + " cannot be played (" + *problem +
                                         "); playing its level index " + std::to_string(i));

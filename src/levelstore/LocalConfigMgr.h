@@ -16,9 +16,16 @@
 //   store without stages;
 // - when no stage can be had even from the shipped files, the crash-report key
 //   "LocalConfigMgr" is set to "StageData is Null" and the built-in level is played;
-// - a level that cannot be played (no tubes, more than 16 tubes, a tube of no or more than 16
-//   slots, a step naming a missing tube) is replaced by the first playable level of its stage,
-//   or by the built-in level when the stage has none; a log line names the stage and index.
+// - a level that cannot be played (LevelData::Validate: no tubes, more than 14 tubes, a tube of
+//   no or more than 8 slots, a colour id outside the palette, a step naming a missing tube) is
+//   replaced by the first playable level of its stage, or by the built-in level when the stage
+//   has none; a log line names the stage and index;
+// - a downloaded set is checked whole before it is swapped in (every stage with at least one
+//   level, every level playable): one that is not is refused, and the download area emptied.
+//
+// The swap is two folder renames ("cache/cfg/" aside to "cache/oldcfg/", then "cache/savecfg/"
+// to "cache/cfg/"); a launch that finds "cache/oldcfg/" finishes a swap a kill cut short, so
+// the working set is always the old one or the new one, whole.
 
 #include <cstddef>
 #include <cstdint>
@@ -47,6 +54,8 @@ class LocalConfigMgr : public Singleton<LocalConfigMgr> {
     // Stored-file names and resources of the level set.
     static constexpr const char* ConfigPath = "cache/cfg/";
     static constexpr const char* SavePath = "cache/savecfg/";
+    // The working copy set aside while a downloaded set is swapped in (see SwapWaitingSetIn).
+    static constexpr const char* RetiredPath = "cache/oldcfg/";
     static constexpr const char* MapFileName = MapData::MapFileName;
     static constexpr const char* ShippedMapResource = "data/mapdata";
     // Crash-report key and value set when no stage can be had at all.
@@ -58,6 +67,8 @@ class LocalConfigMgr : public Singleton<LocalConfigMgr> {
     // A downloaded set waiting to be taken into use: persistent data directory +
     // "cache/savecfg/".
     std::string saveDir;
+    // The working copy being replaced by a swap: persistent data directory + "cache/oldcfg/".
+    std::string retiredDir;
     // The working level map.
     MapData mapData;
     // Stage found, stage file read and level returned by the last look-up.
@@ -83,7 +94,13 @@ class LocalConfigMgr : public Singleton<LocalConfigMgr> {
     // The level of number `level` (from 1). Never fails: see the fallbacks above.
     LevelData GetLevel(int level);
 
-    // Swaps a complete waiting set in; true when it did.
+    // Swaps a complete waiting set in; true when it did. The set is checked whole first: its
+    // map (at least one stage, each counting at least one level, no more than
+    // cfg_MaxDownloadedStages) and every level of every stage (StageData::Validate against
+    // the palette). A set found wanting is refused with one error line naming the stage and
+    // level: the working set stays, "cache/savecfg/" is emptied and the update ends. The
+    // swap itself is atomic (SwapWaitingSetIn): a kill at any moment leaves the old or the
+    // new set in use after the next launch.
     bool CheckUpdateFilesValiedAndReplace();
     // Reads the working map, rebuilding the working copy when it is missing or unusable.
     void LoadMapData();
@@ -154,8 +171,23 @@ class LocalConfigMgr : public Singleton<LocalConfigMgr> {
     float StageTimeLimit() const;
     std::shared_ptr<UpdateProgress> m_update;
 
-    // Sets configDir and saveDir from the persistent data directory.
+    // Sets configDir, saveDir and retiredDir from the persistent data directory.
     void SetDirectories();
+    // Why a downloaded map cannot be taken into use (beyond MapData::Validate), if it cannot.
+    static std::optional<std::string> WaitingMapProblem(const MapData& map);
+    // Logs why the waiting set is refused, ends the update and empties "cache/savecfg/".
+    void RefuseWaitingSet(const std::string& stamp, const std::string& reason);
+    // Entries of the game's palette (colour ids a level may hold are below it).
+    static size_t PaletteSize();
+    // Makes the checked waiting folder the working folder: flushes it, renames "cache/cfg/"
+    // to "cache/oldcfg/" and "cache/savecfg/" to "cache/cfg/", flushes their parent, then
+    // removes "cache/oldcfg/" and makes an empty "cache/savecfg/". Throws when a step fails
+    // (a failed second rename puts the working folder back).
+    void SwapWaitingSetIn();
+    // At launch: finishes a swap that a kill cut short ("cache/oldcfg/" still there): without
+    // a working folder, the waiting one (checked before the swap began) becomes it; then the
+    // set-aside folder is removed.
+    void FinishInterruptedSwap();
     // A stored text file; empty when it is missing or cannot be read (logged).
     std::optional<std::string> LoadStored(const std::string& name);
     // Parses and checks a level map; empty (and logged) when it cannot be used.

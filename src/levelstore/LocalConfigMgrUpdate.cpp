@@ -114,13 +114,8 @@ LocalConfigMgr::MapJob LocalConfigMgr::ReadAndStoreMap(const std::string& value)
         job.error = "Deserialize MapData Error Object is NUll!!!";
         return job;
     }
-    if (auto problem = map->Validate()) {
+    if (auto problem = WaitingMapProblem(*map)) {
         job.error = "the downloaded level map is refused: " + *problem;
-        return job;
-    }
-    if (map->stages.size() > cfg_MaxDownloadedStages) {
-        job.error = "the downloaded level map lists " + std::to_string(map->stages.size()) +
-                    " stages, more than " + std::to_string(cfg_MaxDownloadedStages) + "; refused";
         return job;
     }
     const std::string failure =

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/AudioType.h"
+#include "core/Singleton.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "puzzle/EffectType.h"
@@ -17,27 +18,37 @@ class GameObject;
 class Transform;
 }  // namespace engine
 
-class EffectManager {
+// The scene's single "EffectManager" component (made on first use, kept across scene loads).
+class EffectManager : public Singleton<EffectManager> {
   public:
     static constexpr const char* WinPath = "Prefabs/Effect/Win";
     static constexpr const char* WaterFullPath = "Prefabs/Effect/WaterFull";
     static constexpr int EffectSortingOrder = 40;       // above the pop-up pages
     static constexpr int BoardEffectSortingOrder = 25;  // above the game screen, below pages
 
-    static EffectManager& Instance();
-
     // The effect's instance (null when its template is missing).
     engine::GameObject* PlayEffect(EffectType effectType, AudioType audioType,
                                    const engine::Vector3& position);
+    // The same in a colour: the effect's parts named "Glow" take `tint`, those named
+    // "Sparkles" a light mix of it with white (a full tube's effect in the tube's colour).
+    engine::GameObject* PlayEffect(EffectType effectType, AudioType audioType,
+                                   const engine::Vector3& position, const engine::Color& tint);
+    // Takes the playing effects of this type away at once (the win's, when its page closes).
+    void EndEffects(EffectType effectType);
     // "Prefabs/Effect/Win"; "Prefabs/Effect/WaterFull" + 1..5 at random; "" otherwise.
     std::string GetEffectPath(EffectType effectType);
     // Effects played so far (for tests and the runner).
     int playedCount() const { return played_; }
     // World positions of the effects still playing, board effects first.
     std::vector<engine::Vector3> LivePositions() const;
+    struct LiveEffect {
+        engine::Vector3 position;
+        int particles = 0;  // live particles of all its parts
+    };
+    // The effects still playing with their live particles, board effects first.
+    std::vector<LiveEffect> LiveEffects() const;
 
   private:
-    EffectManager() = default;
     engine::Transform* EffectRoot(engine::Handle<engine::GameObject>& root, const char* name,
                                   int sortingOrder);
 

@@ -100,10 +100,11 @@ engine::Routine GameManager::OpenRoutine() {
 }
 
 float GameManager::Scale() const {
+    // The tubes' own scale: the interface's, times the board's growth.
     if (ScaleSource) {
-        return ScaleSource->lossyScale().x;
+        return ScaleSource->lossyScale().x * boardScale_;
     }
-    return 1.0f;
+    return boardScale_;
 }
 
 // ---- entering a level ------------------------------------------------------------------------
@@ -216,6 +217,7 @@ TubeController* GameManager::TakeTube(size_t index) {
     }
     TubeController* tube = PuzzleResources::LoadTube(TubeParentTran.get());
     if (tube != nullptr) {
+        tube->transform()->SetLocalScale({boardScale_, boardScale_, 1});
         TubeObjs.push_back(tube);
     }
     return tube;
@@ -258,8 +260,64 @@ std::vector<engine::Vector3> GameManager::ComputeLayout(int count, int rowMax, f
     return out;
 }
 
+namespace {
+
+// The vertical centre of a layout's board (design units): from a lifted tube's top down to
+// the bottom of the lowest tube.
+float BoardCentreY(const std::vector<engine::Vector3>& layout) {
+    if (layout.empty())
+        return 0;
+    float top = layout.front().y, bottom = layout.front().y;
+    for (const engine::Vector3& p : layout) {
+        top = std::max(top, p.y);
+        bottom = std::min(bottom, p.y);
+    }
+    return (top + GameManager::LiftHeight + bottom - GameManager::TubeHeight) / 2;
+}
+
+}  // namespace
+
+float GameManager::ComputeBoardScale(const std::vector<engine::Vector3>& layout, float boardWidth,
+                                     float boardHeight) {
+    if (layout.empty())
+        return 1;
+    float right = 0, top = layout.front().y, bottom = layout.front().y;
+    for (const engine::Vector3& p : layout) {
+        right = std::max({right, std::abs(p.x), std::abs(p.x + TubeWidth)});
+        top = std::max(top, p.y + LiftHeight);
+        bottom = std::min(bottom, p.y - TubeHeight);
+    }
+    const float centre = BoardCentreY(layout);
+    const float freeRight = boardWidth / 2 - BoardMargin;
+    const float freeTop = boardHeight / 2 - TopBarHeight - BoardMargin;
+    const float freeBottom = -boardHeight / 2 + BannerHeight + BoardMargin;
+    float scale = MaxBoardScale;
+    if (right > 0)
+        scale = std::min(scale, freeRight / right);
+    if (top > centre)
+        scale = std::min(scale, (freeTop - centre) / (top - centre));
+    if (bottom < centre)
+        scale = std::min(scale, (centre - freeBottom) / (centre - bottom));
+    return std::max(1.0f, scale);
+}
+
 void GameManager::AutoLayoutPos(int count) {
+    const std::vector<engine::Vector3> layout = ComputeLayout(count, rowMaxNum, 1, BoardWidth());
+    boardScale_ = ComputeBoardScale(layout, BoardWidth(), BoardHeight());
+    // Each tube grows about its own corner, where it stands: a resize lets a moving tube go
+    // on from there.
+    for (TubeController* tube : TubeObjs)
+        tube->transform()->SetLocalScale({boardScale_, boardScale_, 1});
     positionList = LayoutOnScreen(count);
+}
+
+float GameManager::BoardHeight() const {
+    if (const auto* rect = dynamic_cast<const engine::RectTransform*>(ScaleSource.get())) {
+        const float height = rect->rect().height;
+        if (height > 0)
+            return height;
+    }
+    return 1920;
 }
 
 float GameManager::BoardWidth() const {
@@ -272,10 +330,14 @@ float GameManager::BoardWidth() const {
 }
 
 std::vector<engine::Vector3> GameManager::LayoutOnScreen(int count) const {
-    std::vector<engine::Vector3> out = ComputeLayout(count, rowMaxNum, Scale(), BoardWidth());
+    std::vector<engine::Vector3> out = ComputeLayout(count, rowMaxNum, 1, BoardWidth());
+    // Grown about the board's own centre, in the interface's scale.
+    const float centre = BoardCentreY(out);
+    const float ui = Scale() / boardScale_;
     const engine::Vector3 origin = TubeParentTran ? TubeParentTran->position() : engine::Vector3{};
     for (engine::Vector3& p : out) {
-        p += origin;
+        p = origin +
+            engine::Vector3{p.x * boardScale_, centre + (p.y - centre) * boardScale_, 0} * ui;
     }
     return out;
 }

@@ -42,6 +42,11 @@ class GameManager : public engine::Behaviour {
     static constexpr float DesignWidth = 1080;
     static constexpr float TubeWidth = 130;
     static constexpr float BoardMargin = 48;  // from the screen's edges
+    static constexpr float TubeHeight = 490;
+    static constexpr float TopBarHeight = 180;    // kept clear above the board
+    static constexpr float BannerHeight = 150;    // kept clear below it
+    static constexpr float LiftHeight = 50;       // a lifted tube rises this much
+    static constexpr float MaxBoardScale = 1.6f;  // the most the board grows
 
     // ---- the level ----------------------------------------------------------------------
     std::vector<TubeController*> Tubes;
@@ -123,6 +128,17 @@ class GameManager : public engine::Behaviour {
                                                       float boardWidth = DesignWidth);
     // The width of the interface in design units (the design width on a portrait phone).
     float BoardWidth() const;
+    // Its height in design units (the design height on a portrait phone).
+    float BoardHeight() const;
+    // How much the board grows on a screen of `boardWidth` x `boardHeight` design units: the
+    // tubes of `layout` (ComputeLayout's, scale 1) scale up together about the board's own
+    // centre, keeping their gaps, until they meet the free width (margins at the sides) or
+    // the free height below the top bar and above the banner (a lifted tube included); at
+    // least 1, at most MaxBoardScale.
+    static float ComputeBoardScale(const std::vector<engine::Vector3>& layout, float boardWidth,
+                                   float boardHeight);
+    // The growth of the current layout (1 until a level is laid out).
+    float BoardScale() const { return boardScale_; }
     void RecordStep();
     void BackToUpStep();
     bool CheckIsFinish();
@@ -182,4 +198,5 @@ class GameManager : public engine::Behaviour {
     int hookId_ = 0;  // which tutorial hook OnSelectTube holds (0 none, 1, 2)
     std::string hintTextId_;
     std::array<int, 2> screen_{0, 0};  // the screen size the layout was made for
+    float boardScale_ = 1;
 };

@@ -8,12 +8,14 @@
 #include "puzzle/Rotate.h"
 #include "puzzle/RotateSelf.h"
 #include "puzzle/TubeController.h"
+#include "puzzle/TubeHover.h"
 #include "widgets/VekGraphicRaycaster.h"
 #include "widgets/VertexImage.h"
 
 void RegisterPuzzleComponents() {
     using engine::ComponentRegistry;
     ComponentRegistry::Register<TubeController>("TubeController");
+    ComponentRegistry::Register<TubeHover>("TubeHover");
     ComponentRegistry::Register<ColorChunk>("ColorChunk");
     ComponentRegistry::Register<VertexImage>("VertexImage");
     ComponentRegistry::Register<VekGraphicRaycaster>("VekGraphicRaycaster");

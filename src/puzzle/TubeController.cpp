@@ -771,7 +771,14 @@ void TubeController::OnAddColorEnd() {
         manager->AddFullTubeNum();
     Debuger::LogFormat("{0} => 水倒满了", index);
     const float y = TubeChunkParentTran ? TubeChunkParentTran->position().y : pos.y;
-    EffectManager::Instance().PlayEffect(EffectType::WaterFull, AudioType::None, {topPos.x, y, 0});
+    if (EffectManager* effects = EffectManager::Instance()) {
+        engine::GameObject* effect = effects->PlayEffect(EffectType::WaterFull, AudioType::None,
+                                                         {topPos.x, y, 0}, TopColor());
+        // As large as the tube: its glow along the tube, its sparkles at the mouth.
+        const float grown = manager ? manager->BoardScale() : 1.0f;
+        if (effect != nullptr)
+            effect->transform()->SetLocalScale({grown, grown, 1});
+    }
     PlayerGlobalData::Instance().OpenVirbation();
 }
 

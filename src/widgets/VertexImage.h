@@ -44,6 +44,8 @@ class VertexImage : public engine::Graphic {
     void SetClipArea(engine::RectTransform* area, float inset, float bottomRadius);
 
     // The cut shape in `area`'s own units, counter-clockwise.
+    static constexpr float FringePixels = 1.25f;
+    static constexpr int CornerSteps = 24;  // points per rounded corner of the cut shape
     static std::vector<engine::Vector2> ClipShape(const engine::Rect& rect, float inset,
                                                   float bottomRadius);
     // The part of the convex polygon `clip` (counter-clockwise) that covers the triangle.
@@ -57,6 +59,11 @@ class VertexImage : public engine::Graphic {
   private:
     float SurfaceHeight(int column, float top) const;
     void CutMesh(engine::VertexHelper& vh);
+    // A fringe FringePixels wide outside the cut outline (the top edge left out) within
+    // `bounds` (the uncut mesh's box), fading from the colour to nothing: the mesh is drawn
+    // without anti-aliasing, and the fringe smooths its rounded bottom.
+    void AddFringe(engine::VertexHelper& vh, const std::vector<engine::Vector2>& shape,
+                   const engine::Matrix4x4& toLocal, const engine::Rect& bounds);
     engine::Matrix4x4 AreaToLocal() const;
 
     engine::Handle<engine::RectTransform> clipArea_;

@@ -56,6 +56,18 @@ class DownloadMgrTest : public ContentTest {
     bool m_enableLog = false;
 };
 
+// The scene holds one "DownloadMgr": another one added later takes its own object away.
+TEST_F(DownloadMgrTest, TheSceneKeepsOneManagerObject) {
+    EXPECT_EQ(m_mgr->gameObject()->name(), "DownloadMgr");
+    EXPECT_EQ(m_mgr->transform()->parent(), nullptr);
+    EXPECT_EQ(DownloadMgr::Instance(), m_mgr);
+    engine::GameObject* other = engine::GameObject::Create("Another");
+    other->AddComponent<DownloadMgr>();
+    EXPECT_TRUE(other->destroyRequested());
+    EXPECT_FALSE(m_mgr->gameObject()->destroyRequested());
+    EXPECT_EQ(DownloadMgr::Instance(), m_mgr);
+}
+
 TEST_F(DownloadMgrTest, APriorityOrderGoesAheadOfTheWaitingOnes) {
     fs::create_directories(m_root / "out");
     std::vector<DownloadDesc> done;

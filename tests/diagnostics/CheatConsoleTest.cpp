@@ -31,8 +31,16 @@ class CheatConsoleTest : public ::testing::Test {
     CheatConsoleTest() : engine_(std::make_unique<engine::NullPlatform>(1080, 1920)) {
         engine_.SetFixedDeltaTime(1.0 / 60);
         cheat().ResetForTests();
+        // The resource manager keeps every look-up for the process, a failed one too: a test
+        // that builds the console root without the shipped templates would leave "CheatRoot"
+        // missing for every later test.
+        ResourceMgr::ClearCache();
     }
-    ~CheatConsoleTest() override { cheat().ResetForTests(); }
+    ~CheatConsoleTest() override {
+        cheat().ResetForTests();
+        ResourceMgr::ClearCache();
+        engine::Resources::SetRoot(previousRoot_);
+    }
 
     static CheatController& cheat() { return CheatController::Instance(); }
 
@@ -51,6 +59,7 @@ class CheatConsoleTest : public ::testing::Test {
 
     engine::Engine engine_;
     logtest::ConsoleCapture log_;
+    const std::string previousRoot_ = engine::Resources::root();
 };
 
 TEST_F(CheatConsoleTest, AddingAnExistingTaskAppendsToIt) {
@@ -279,8 +288,7 @@ TEST_F(CheatConsoleTest, InitializeFollowsTheBuildAndTheCheatSwitchAndRunsOnce) 
 // The shipped templates the console is built from: the open button opens the window, the
 // window is a view, and the viewer template hears the log.
 TEST_F(CheatConsoleTest, ShippedTemplatesMakeAWorkingConsoleAndViewer) {
-    const std::string previous = engine::Resources::root();
-    engine::Resources::SetRoot(TINTORA_RESOURCES_DIR);
+    engine::Resources::SetRoot(TINTORA_RESOURCES_DIR);  // the fixture puts the old root back
     engine::RegisterUIComponents();
     RegisterCheatComponents();
     cheat().AddMainTask("Info", "A").AppendLabel("a");
@@ -302,7 +310,6 @@ TEST_F(CheatConsoleTest, ShippedTemplatesMakeAWorkingConsoleAndViewer) {
     engine::Debug::LogWarning("heard by the shipped viewer");
     EXPECT_EQ(viewer->GetComponent<LogReporter>()->FilteredLines().back().text,
               "heard by the shipped viewer");
-    engine::Resources::SetRoot(previous);
 }
 
 }  // namespace

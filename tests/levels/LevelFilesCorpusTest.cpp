@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "levels/ColorData.h"
 #include "levels/MapData.h"
 #include "levels/StageData.h"
 #include "levelstore/LocalConfigMgr.h"
@@ -45,7 +46,7 @@ TEST_F(LevelFilesCorpus, EveryInputIsReadOrRefusedWithAReason) {
         if (const auto stage = StageData::Parse(texts[i], &error)) {
             ++stages;
             for (const LevelData& level : stage->levels) {
-                (void)level.Validate();
+                (void)level.Validate(ColorData::BuiltIn().colorList.size());
             }
         } else {
             EXPECT_FALSE(error.empty());
@@ -89,7 +90,9 @@ TEST_P(LevelFilesCorpusAsWorkingFile, StillLeavesAPlayableLevel) {
         LocalConfigMgr mgr;
         mgr.InitConfig();
         for (const int number : {1, 25, 60}) {
-            EXPECT_EQ(mgr.GetLevel(number).Validate(), std::nullopt) << "level " << number;
+            EXPECT_EQ(mgr.GetLevel(number).Validate(ColorData::BuiltIn().colorList.size()),
+                      std::nullopt)
+                << "level " << number;
         }
     }
 }

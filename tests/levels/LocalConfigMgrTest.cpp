@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "levels/ColorData.h"
 #include "levelstore/LocalConfigMgr.h"
 #include "sdk/cloud/Crashlytics.h"
 #include "services/analytics/Analytics.h"
@@ -349,6 +350,71 @@ TEST_F(LevelStore, AnIncompleteWaitingSetWaitsUntilItsLastStageIsStored) {
         << "the old working copy is gone";
 }
 
+// A swap that a kill cut short, as the next launch finds it: the launch finishes it (or, with
+// no downloaded folder left, puts the old one back) and leaves no set-aside folder.
+struct CutShortCase {
+    const char* name;
+    std::function<void(const std::filesystem::path& cache)> cut;
+    const char* stamp;   // the set in use after the launch
+    const char* level4;  // puzzle id of level 4
+};
+
+TEST_F(LevelStore, ASwapCutShortIsFinishedAtTheNextLaunch) {
+    namespace fs = std::filesystem;
+    const std::vector<CutShortCase> cases = {
+        {"between the two renames",
+         [](const fs::path& cache) { fs::rename(cache / "cfg", cache / "oldcfg"); }, "300",
+         "upd/new_b/0"},
+        {"while the old set was being removed",
+         [](const fs::path& cache) {
+             fs::rename(cache / "cfg", cache / "oldcfg");
+             fs::rename(cache / "savecfg", cache / "cfg");
+             fs::remove(cache / "oldcfg/mapdata_RELEASE.data");
+         },
+         "300", "upd/new_b/0"},
+        {"after the old set was removed, before the download folder was made again",
+         [](const fs::path& cache) {
+             fs::rename(cache / "cfg", cache / "oldcfg");
+             fs::rename(cache / "savecfg", cache / "cfg");
+             fs::remove_all(cache / "oldcfg");
+         },
+         "300", "upd/new_b/0"},
+        {"the set-aside folder alone",
+         [](const fs::path& cache) {
+             fs::remove_all(cache / "savecfg");
+             fs::rename(cache / "cfg", cache / "oldcfg");
+         },
+         "100", "ship/stage_001/3"},
+    };
+    for (const CutShortCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_data / "cache");
+        Ship(kShipped);
+        {
+            LocalConfigMgr first;
+            first.InitConfig();
+        }
+        StoreWaiting("300", {{"new_a", 3}, {"new_b", 3}}, "upd");
+        c.cut(m_data / "cache");
+
+        LogCapture log;
+        LocalConfigMgr mgr;
+        mgr.InitConfig();
+        EXPECT_EQ(mgr.mapData.update_at, c.stamp);
+        EXPECT_EQ(Look(mgr, 4), c.level4);
+        EXPECT_FALSE(fs::exists(m_data / "cache/oldcfg"));
+        EXPECT_TRUE(FilesIn("cache/savecfg").empty());
+        EXPECT_EQ(log.Errors({"【LocalConfig】"}), 0u) << log.All();
+        const std::vector<std::string> working =
+            std::string(c.stamp) == "300"
+                ? std::vector<std::string>{"mapdata_RELEASE.data", "new_a_RELEASE.data",
+                                           "new_b_RELEASE.data"}
+                : std::vector<std::string>{"mapdata_RELEASE.data", "stage_001_RELEASE.data",
+                                           "stage_002_RELEASE.data"};
+        EXPECT_EQ(FilesIn("cache/cfg"), working);
+    }
+}
+
 TEST_F(LevelStore, ALookUpWithoutTheUpdateFlagDoesNotSwap) {
     Ship(kShipped);
     LocalConfigMgr mgr;
@@ -611,47 +677,135 @@ TEST_F(LevelStore, AStageFileWithNoLevelsPlaysTheBuiltInLevel) {
     EXPECT_EQ(mgr.GetLevel(1), LevelData::BuiltIn());
 }
 
-// A waiting set that must never be taken into use; the working copy stays as it was and the
-// waiting files stay where they are.
+// A waiting set that must never be taken into use: it is refused with one error line that
+// names the stage and level, the working copy stays as it was and the download area is emptied
+// (files planted elsewhere stay where they are).
 struct RefusedUpdateCase {
     const char* name;
     std::string map;                                           // waiting map text
     std::vector<std::pair<std::string, std::string>> stages;   // waiting stage files
     std::vector<std::pair<std::string, std::string>> planted;  // stored files elsewhere
+    const char* reason;                                        // part of the error line
 };
 
-TEST_F(LevelStore, WaitingSetsThatCannotBeUsedAreLeftWaiting) {
+// A stage file "new_a" whose levels are `levels` (JSON objects) after one good level.
+std::string StageWith(const std::vector<std::string>& levels) {
+    std::string text = R"({"stage_id":"new_a","levels":[)" + LevelSetFixture::LevelJson("good");
+    for (const std::string& level : levels) {
+        text += "," + level;
+    }
+    return text + "]}";
+}
+
+std::string LevelWithTubes(const std::string& tubes) {
+    return R"({"puzzle_id":"bad","tubes":)" + tubes + R"(,"steps":[]})";
+}
+
+TEST_F(LevelStore, WaitingSetsThatCannotBeUsedAreRefusedAndCleared) {
     const std::string goodStage = StageJson("upd", {"new_a", 2});
     auto mapWith = [](const std::string& id, int count) {
         return R"({"update_at":"500","stages":[{"stage_id":")" + id + R"(","level_count":)" +
                std::to_string(count) + R"(,"url":"https://cdn.example/x"}]})";
     };
+    std::string millionEmpty = R"({"stage_id":"new_a","levels":[)";
+    for (int i = 0; i < 1000000; ++i) {
+        millionEmpty += i ? ",{}" : "{}";
+    }
+    millionEmpty += "]}";
+    std::string wideTube = "[[1";
+    for (int i = 1; i < 100000; ++i) {
+        wideTube += ",1";
+    }
+    wideTube += "]]";
+    std::string fifteenTubes = "[[0,1]";
+    for (int i = 1; i < 15; ++i) {
+        fifteenTubes += ",[0,1]";
+    }
+    fifteenTubes += "]";
     const std::vector<RefusedUpdateCase> cases = {
-        {"map not JSON", "{\"update_at\":", {{"new_a", goodStage}}, {}},
+        {"map not JSON", "{\"update_at\":", {{"new_a", goodStage}}, {}, "not valid JSON"},
         {"map of the wrong shape",
          R"({"stages":[{"level_count":"2"}]})",
          {{"new_a", goodStage}},
-         {}},
+         {},
+         "stages[0].level_count"},
+        {"map of another kind", R"({"escaped":true})", {{"new_a", goodStage}}, {}, "no stages"},
         {"stage id climbing out of the folder",
          mapWith("../cfg/stage_001", 2),
          {},
-         {{"cache/cfg/stage_001", goodStage}}},
-        {"stage id naming the data folder", mapWith("../../UserData", 2), {}, {}},
-        {"stage id with a separator", mapWith("a/b", 2), {}, {{"cache/savecfg/a/b", goodStage}}},
-        {"stage id \"..\"", mapWith("..", 2), {}, {}},
-        {"empty stage id", mapWith("", 2), {}, {}},
-        {"stage id of the map's own file", mapWith("mapdata", 2), {}, {}},
+         {{"cache/cfg/stage_001", goodStage}},
+         "stage 0: the stage id"},
+        {"stage id naming the data folder", mapWith("../../UserData", 2), {}, {}, "stage 0"},
+        {"stage id with a separator", mapWith("a/b", 2), {}, {}, "stage 0"},
+        {"stage id \"..\"", mapWith("..", 2), {}, {}, "stage 0"},
+        {"empty stage id", mapWith("", 2), {}, {}, "stage 0"},
+        {"stage id of the map's own file", mapWith("mapdata", 2), {}, {}, "stage 0"},
         {"stage id of 65 characters",
          mapWith(std::string(65, 's'), 2),
          {{std::string(65, 's'), goodStage}},
-         {}},
-        {"negative level count", mapWith("new_a", -2), {{"new_a", goodStage}}, {}},
-        {"stage not JSON", mapWith("new_a", 2), {{"new_a", "<levels/>"}}, {}},
+         {},
+         "stage 0"},
+        {"negative level count", mapWith("new_a", -2), {{"new_a", goodStage}}, {}, "level_count"},
+        {"a stage counting no levels",
+         mapWith("new_a", 0),
+         {{"new_a", goodStage}},
+         {},
+         "stage \"new_a\" counts 0 levels"},
+        {"stage not JSON",
+         mapWith("new_a", 2),
+         {{"new_a", "<levels/>"}},
+         {},
+         "stage \"new_a\" is not a stage file"},
         {"stage with a colour that is not an integer",
          mapWith("new_a", 2),
          {{"new_a", R"({"levels":[{"tubes":[[0,2.5]]}]})"}},
-         {}},
-        {"stage file missing", mapWith("new_a", 2), {}, {}},
+         {},
+         "stage \"new_a\" is not a stage file"},
+        {"stage of another kind",
+         mapWith("new_a", 2),
+         {{"new_a", R"({"escaped":true})"}},
+         {},
+         "stage \"new_a\" the stage has no levels"},
+        {"stage without levels",
+         mapWith("new_a", 2),
+         {{"new_a", R"({"stage_id":"new_a","levels":[]})"}},
+         {},
+         "stage \"new_a\" the stage has no levels"},
+        {"a million empty levels",
+         mapWith("new_a", 2),
+         {{"new_a", millionEmpty}},
+         {},
+         "stage \"new_a\" level index 0: the level has no tubes"},
+        {"a tube of 100,000 slots",
+         mapWith("new_a", 2),
+         {{"new_a", StageWith({LevelWithTubes(wideTube)})}},
+         {},
+         "stage \"new_a\" level index 1: tube 0 has 100000 slots"},
+        {"15 tubes",
+         mapWith("new_a", 2),
+         {{"new_a", StageWith({LevelWithTubes(fifteenTubes)})}},
+         {},
+         "stage \"new_a\" level index 1: the level has 15 tubes"},
+        {"colour 99",
+         mapWith("new_a", 2),
+         {{"new_a", StageWith({LevelJson("ok"), LevelWithTubes("[[0,1],[99,1]]")})}},
+         {},
+         "stage \"new_a\" level index 2: tube 1 holds colour id 99"},
+        {"colour -5",
+         mapWith("new_a", 2),
+         {{"new_a", StageWith({LevelWithTubes("[[0,-5],[0,1]]")})}},
+         {},
+         "level index 1: tube 0 holds colour id -5"},
+        {"a stamp with a line break",
+         R"({"update_at":"5\n[error] forged","stages":[{"stage_id":"new_a","level_count":2}]})",
+         {{"new_a", StageWith({LevelWithTubes("[[0,99]]")})}},
+         {},
+         "set 5?[error] forged is refused: stage \"new_a\" level index 1"},
+        {"colour 2147483647",
+         mapWith("new_a", 2),
+         {{"new_a", StageWith({LevelWithTubes("[[0,2147483647]]")})}},
+         {},
+         "level index 1: tube 0 holds colour id 2147483647"},
     };
     for (const RefusedUpdateCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -669,17 +823,44 @@ TEST_F(LevelStore, WaitingSetsThatCannotBeUsedAreLeftWaiting) {
         for (const auto& [name, text] : c.planted) {
             Store(name, text);
         }
-        const std::vector<std::string> waiting = FilesIn("cache/savecfg");
 
+        LogCapture log;
         LocalConfigMgr mgr;
         mgr.InitConfig();
+        EXPECT_EQ(log.Errors({"【LocalConfig】"}), 1u) << log.All();
+        EXPECT_EQ(log.Errors({"【LocalConfig】", "is refused", c.reason}), 1u) << log.All();
+        EXPECT_TRUE(std::filesystem::is_directory(m_data / "cache/savecfg"));
+        EXPECT_TRUE(FilesIn("cache/savecfg").empty()) << "the download area is cleared";
         mgr.isUpdated = true;
         EXPECT_EQ(Look(mgr, 21), PuzzleId("ship", "stage_002", 0));
         EXPECT_EQ(mgr.mapData.update_at, "100");
         EXPECT_FALSE(mgr.CheckUpdateFilesValiedAndReplace());
-        EXPECT_EQ(FilesIn("cache/savecfg"), waiting);
+        EXPECT_EQ(log.Errors({"【LocalConfig】"}), 1u) << "refused once: " << log.All();
         EXPECT_TRUE(StoredExists("cache/cfg/stage_002"));
+        for (const auto& [name, text] : c.planted) {
+            EXPECT_TRUE(StoredExists(name)) << name;
+        }
     }
+}
+
+// A set refused at the look-up after the download: the update ends, and the player goes on in
+// the working set.
+TEST_F(LevelStore, ASetRefusedAtTheLookUpAfterItsDownloadLeavesTheWorkingSetInPlay) {
+    Ship(kShipped);
+    LocalConfigMgr mgr;
+    mgr.InitConfig();
+    StoreWaiting("600", {{"new_a", 2}}, "upd", /*skip=*/"new_a");
+    Store("cache/savecfg/new_a", StageWith({LevelWithTubes("[[0,13],[0,1]]")}));
+    LogCapture log;
+    mgr.isUpdated = true;
+    EXPECT_EQ(Look(mgr, 3), PuzzleId("ship", "stage_001", 2));
+    EXPECT_EQ(mgr.mapData.update_at, "100");
+    EXPECT_EQ(log.Errors({"【LocalConfig】", "600 is refused", "stage \"new_a\" level index 1",
+                          "colour id 13"}),
+              1u)
+        << log.All();
+    EXPECT_TRUE(FilesIn("cache/savecfg").empty());
+    EXPECT_FALSE(mgr.IsUpdating());
 }
 
 TEST_F(LevelStore, AMapWithoutStagesPassesValidation) {
@@ -710,7 +891,8 @@ TEST_F(LevelStore, AWorkingFolderThatCannotBeMadeNeverStopsTheGame) {
     LogCapture log;
     LocalConfigMgr mgr;
     mgr.InitConfig();
-    EXPECT_EQ(log.Errors({"【LocalConfig】", "创建目标目录失败："}), 1u) << log.All();
+    EXPECT_EQ(log.Errors({"【LocalConfig】", "taking the waiting level set into use failed"}), 1u)
+        << log.All();
     EXPECT_EQ(mgr.GetLevel(1), LevelData::BuiltIn());
     EXPECT_TRUE(StoredExists("cache/savecfg/new_a")) << "the waiting set is not lost";
 }
@@ -729,7 +911,7 @@ TEST(ShippedLevels, TheShippedSetLoadsAndLevelOneIsPlayable) {
         EXPECT_FALSE(mgr.mapData.Validate());
         const LevelData level = mgr.GetLevel(1);
         EXPECT_NE(level, LevelData::BuiltIn());
-        EXPECT_FALSE(level.Validate());
+        EXPECT_FALSE(level.Validate(ColorData::Load().colorList.size()));
         EXPECT_FALSE(level.steps.empty());
         EXPECT_EQ(mgr.stageDesc.stage_id, mgr.mapData.stages[0].stage_id);
         EXPECT_EQ(Analytics::GetCrashlyticsCustomKey(LocalConfigMgr::CrashKey), "unset");

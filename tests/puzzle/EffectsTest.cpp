@@ -157,8 +157,9 @@ TEST_F(Particles, PathSendsEachParticleAlongItsLegAndEndsItAtTheLastWaypoint) {
     (void)go2;
 }
 
-TEST(EffectPaths, WinAndFiveWaterFullVariants) {
-    EffectManager& fx = EffectManager::Instance();
+TEST_F(Particles, WinAndFiveWaterFullVariants) {
+    ASSERT_NE(EffectManager::Instance(), nullptr);
+    EffectManager& fx = *EffectManager::Instance();
     EXPECT_EQ(fx.GetEffectPath(EffectType::Win), "Prefabs/Effect/Win");
     std::set<std::string> seen;
     for (int i = 0; i < 200; ++i)
@@ -169,12 +170,72 @@ TEST(EffectPaths, WinAndFiveWaterFullVariants) {
     EXPECT_EQ(fx.GetEffectPath(static_cast<EffectType>(7)), "");
 }
 
+// The effects are played by the scene's one "EffectManager" object, which outlives scene loads;
+// another one added later takes its own object away.
+TEST_F(Particles, OneEffectManagerObjectPlaysTheEffects) {
+    EffectManager* fx = EffectManager::Instance();
+    ASSERT_NE(fx, nullptr);
+    EXPECT_EQ(fx->gameObject()->name(), "EffectManager");
+    EXPECT_EQ(fx->transform()->parent(), nullptr);
+    engine::GameObject* other = engine::GameObject::Create("Another");
+    other->AddComponent<EffectManager>();
+    EXPECT_TRUE(other->destroyRequested());
+    EXPECT_EQ(EffectManager::Instance(), fx);
+    ASSERT_NE(fx->PlayEffect(EffectType::Win, AudioType::None, {540, 960, 0}), nullptr);
+    EXPECT_EQ(fx->playedCount(), 1);
+}
+
+// A full tube's effect takes the tube's colour: its glow in it, its sparkles from white to a
+// light mix of it.
+TEST_F(Particles, AFullTubesEffectTakesTheTubesColour) {
+    const engine::Color tint(0.9f, 0.2f, 0.1f, 1);
+    engine::GameObject* fx = EffectManager::Instance()->PlayEffect(
+        EffectType::WaterFull, AudioType::None, {540, 960, 0}, tint);
+    ASSERT_NE(fx, nullptr);
+    int glows = 0, sparkles = 0;
+    for (ParticleSystem* ps : fx->GetComponentsInChildren<ParticleSystem>()) {
+        const std::string& name = ps->gameObject()->name();
+        if (name == "Glow") {
+            ++glows;
+            EXPECT_EQ(ps->main.startColorMin, tint);
+            EXPECT_EQ(ps->main.startColorMax, tint);
+        } else if (name == "Sparkles") {
+            ++sparkles;
+            EXPECT_EQ(ps->main.startColorMin, engine::Color::white());
+            EXPECT_GT(ps->main.startColorMax.g, tint.g);                    // lighter than the tube
+            EXPECT_GT(ps->main.startColorMax.r, ps->main.startColorMax.g);  // still its hue
+        }
+    }
+    EXPECT_EQ(glows, 1);
+    EXPECT_EQ(sparkles, 1);
+}
+
+// The win's effects end at once when asked (the result page closing); a full tube's go on.
+TEST_F(Particles, EndingTheWinsEffectsLeavesTheBoardsOnes) {
+    EffectManager* fx = EffectManager::Instance();
+    engine::Handle<engine::GameObject> win(
+        fx->PlayEffect(EffectType::Win, AudioType::None, {300, 600, 0}));
+    engine::Handle<engine::GameObject> full(
+        fx->PlayEffect(EffectType::WaterFull, AudioType::None, {540, 960, 0}));
+    ASSERT_TRUE(win);
+    ASSERT_TRUE(full);
+    Frames(5);
+    ASSERT_EQ(fx->LiveEffects().size(), 2u);
+    EXPECT_GT(fx->LiveEffects()[1].particles, 0);
+    fx->EndEffects(EffectType::Win);
+    ASSERT_EQ(fx->LiveEffects().size(), 1u) << "gone in the same frame";
+    Frames(1);
+    EXPECT_FALSE(win);
+    EXPECT_TRUE(full);
+    EXPECT_GT(fx->LiveEffects()[0].particles, 0);
+}
+
 TEST_F(Particles, EveryEffectTemplateBuildsPlaysAndTakesItselfAway) {
     for (const char* path :
          {"Prefabs/Effect/Win", "Prefabs/Effect/WaterFull1", "Prefabs/Effect/WaterFull2",
           "Prefabs/Effect/WaterFull3", "Prefabs/Effect/WaterFull4", "Prefabs/Effect/WaterFull5"}) {
         logs.clear();
-        engine::GameObject* fx = EffectManager::Instance().PlayEffect(
+        engine::GameObject* fx = EffectManager::Instance()->PlayEffect(
             path[15] == 'W' && path[16] == 'i' ? EffectType::Win : EffectType::WaterFull,
             AudioType::None, {540, 960, 0});
         ASSERT_NE(fx, nullptr) << path;
@@ -196,7 +257,7 @@ TEST_F(Particles, EveryEffectTemplateBuildsPlaysAndTakesItselfAway) {
 TEST_F(Particles, EffectsStayWhereTheyWerePlayed) {
     const engine::Vector3 at{200, 300, 0};
     for (EffectType type : {EffectType::WaterFull, EffectType::Win}) {
-        engine::GameObject* fx = EffectManager::Instance().PlayEffect(type, AudioType::None, at);
+        engine::GameObject* fx = EffectManager::Instance()->PlayEffect(type, AudioType::None, at);
         ASSERT_NE(fx, nullptr);
         engine::Handle<engine::GameObject> keep(fx);
         Frames(2);

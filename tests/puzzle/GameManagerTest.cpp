@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "PuzzleFixture.h"
@@ -26,6 +28,49 @@ namespace {
 using Ids = std::vector<int>;
 
 // ---- layout ------------------------------------------------------------------------------
+
+// How much the board grows: until the tubes meet the free width (margins at the sides) or
+// the free height between the top bar and the banner, never below the portrait size and never
+// above 1.6 times it.
+TEST(BoardScale, GrowsUntilTheFreeWidthOrHeightWithinItsLimits) {
+    struct Case {
+        const char* name;
+        int count;
+        float width, height;
+        float scale;
+    };
+    const Case cases[] = {
+        // Five tubes span a portrait row: the width stops them just past their size.
+        {"five tubes, portrait", 5, 1080, 1920, 492.0f / (540 - (1080 - 650) / 6.0f)},
+        {"five tubes, tall phone", 5, 1080, 2400, 492.0f / (540 - (1080 - 650) / 6.0f)},
+        {"two tubes, portrait", 2, 1080, 1920, 1.6f},
+        {"eight tubes in one landscape row", 8, 3413, 1920, 1.6f},
+        {"ten tubes, also one landscape row", 10, 3413, 1920, 1.6f},
+        {"a short window never shrinks them", 10, 1080, 1000, 1.0f},
+    };
+    for (const Case& c : cases) {
+        const auto layout = GameManager::ComputeLayout(c.count, 5, 1.0f, c.width);
+        const float k = GameManager::ComputeBoardScale(layout, c.width, c.height);
+        EXPECT_NEAR(k, c.scale, 1e-3f) << c.name;
+        if (k <= 1.0f)
+            continue;
+        // Grown about the board's own centre, every tube stays within the free space.
+        float top = -1e9f, bottom = 1e9f, right = 0;
+        for (const auto& p : layout) {
+            top = std::max(top, p.y + GameManager::LiftHeight);
+            bottom = std::min(bottom, p.y - GameManager::TubeHeight);
+            right = std::max(right, std::abs(p.x + GameManager::TubeWidth));
+        }
+        const float centre = (top + bottom) / 2;
+        EXPECT_LE(right * k, c.width / 2 - GameManager::BoardMargin + 1e-2f) << c.name;
+        EXPECT_LE(centre + (top - centre) * k,
+                  c.height / 2 - GameManager::TopBarHeight - GameManager::BoardMargin + 1e-2f)
+            << c.name;
+        EXPECT_GE(centre + (bottom - centre) * k,
+                  -c.height / 2 + GameManager::BannerHeight + GameManager::BoardMargin - 1e-2f)
+            << c.name;
+    }
+}
 
 struct LayoutCase {
     int count;

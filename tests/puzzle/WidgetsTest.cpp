@@ -120,9 +120,12 @@ TEST_F(SegmentMesh, SegmentInsideATurnedTubeIsCutToTheGlass) {
         const auto& m = image->mesh();
         float sum = 0;
         for (size_t i = 0; i + 2 < m.indices().size(); i += 3) {
-            const auto& a = m.vertices()[m.indices()[i]].position;
-            const auto& b = m.vertices()[m.indices()[i + 1]].position;
-            const auto& c = m.vertices()[m.indices()[i + 2]].position;
+            const auto& va = m.vertices()[m.indices()[i]];
+            const auto& vb = m.vertices()[m.indices()[i + 1]];
+            const auto& vc = m.vertices()[m.indices()[i + 2]];
+            if (va.color.a == 0 || vb.color.a == 0 || vc.color.a == 0)
+                continue;  // the fringe that smooths the cut edge, fading out beyond it
+            const auto &a = va.position, &b = vb.position, &c = vc.position;
             sum += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
         }
         return sum;
@@ -141,14 +144,20 @@ TEST_F(SegmentMesh, SegmentInsideATurnedTubeIsCutToTheGlass) {
     ASSERT_GT(cut.currentVertCount(), 0);
     EXPECT_GT(area(), 0);
     EXPECT_NE(area(), upright);
+    // The liquid itself inside the glass; its fading fringe at most FringePixels beyond
+    // (this canvas draws a design unit as a pixel).
+    int fringe = 0;
     for (const auto& v : cut.vertices()) {
         const auto world = image->transform()->TransformPoint(v.position);
         const auto inTube = tube->transform()->InverseTransformPoint(world);
-        EXPECT_GE(inTube.x, 6 - 0.01f);
-        EXPECT_LE(inTube.x, 124 + 0.01f);
-        EXPECT_GE(inTube.y, -484 - 0.01f);
-        EXPECT_LE(inTube.y, 0.01f);
+        const float beyond = v.color.a == 0 ? VertexImage::FringePixels + 0.01f : 0.01f;
+        fringe += v.color.a == 0 ? 1 : 0;
+        EXPECT_GE(inTube.x, 6 - beyond);
+        EXPECT_LE(inTube.x, 124 + beyond);
+        EXPECT_GE(inTube.y, -484 - beyond);
+        EXPECT_LE(inTube.y, beyond);
     }
+    EXPECT_GT(fringe, 0) << "the cut edge is smoothed";
 }
 
 // ---- the hit tester ------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "core/EventEnum.h"
 #include "core/EventManager.h"
 #include "engine/core/Time.h"
+#include "services/ZorviSettings.h"
 
 namespace adtest {
 
@@ -43,6 +44,34 @@ TEST_F(ADServiceTest, StartsOnceLoadsEveryFormatAndStartsAttribution) {
               attribution::Environment::Production);
 }
 
+// The service asks for the shipped Android units on every platform, and the SDK hears the same
+// ids the getters give.
+TEST_F(ADServiceTest, UnitIdsAreTheShippedAndroidUnits) {
+    const ZorviFramework::ZorviSettings* settings = ZorviFramework::ZorviSettings::Instance();
+    ASSERT_NE(settings, nullptr);
+    const ZorviFramework::ADSetting& ad = settings->ADSetting;
+    struct Case {
+        const char* format;
+        std::string got, android, ios;
+    };
+    const Case cases[] = {
+        {"banner", ADService::GetBannerID(), ad.Android_Banner_ID, ad.IOS_Banner_ID},
+        {"interstitial", ADService::GetInterstitialID(), ad.Android_Interstitial_ID,
+         ad.IOS_Interstitial_ID},
+        {"rewarded", ADService::GetRewardedVideoID(), ad.Android_Rewarded_ID, ad.IOS_Rewarded_ID},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.got.empty()) << c.format;
+        EXPECT_EQ(c.got, c.android) << c.format;
+        EXPECT_NE(c.got, c.ios) << c.format;
+    }
+    EXPECT_EQ(ADService::GetRewardedVideoID(), kRewarded);
+    StartAndLoad();
+    EXPECT_TRUE(Sdk().IsRewardedAdReady(ADService::GetRewardedVideoID()));
+    EXPECT_TRUE(Sdk().IsInterstitialReady(ADService::GetInterstitialID()));
+    ASSERT_TRUE(Sdk().banner().has_value());
+}
+
 TEST_F(ADServiceTest, NothingLoadsWithoutTheInternet) {
     engine::ApplicationConfig config = engine::Application::config();
     config.reachable = false;
@@ -58,6 +87,42 @@ TEST_F(ADServiceTest, NothingLoadsWithoutTheInternet) {
     Frames(3);
     EXPECT_TRUE(Service().IsRewardedADReady());
     EXPECT_TRUE(Service().IsInterstitialADReady());
+}
+
+// A started service listens for the network coming back; once it is gone, by its own
+// destruction or the engine's shutdown, the bus holds nothing of it and raising the event
+// reaches no freed object.
+TEST_F(ADServiceTest, ADestroyedServiceLeavesTheEventBus) {
+    const auto listenersOf = [](const ADService* service) {
+        const auto& dict = EventManager::FuncDict();
+        const auto it = dict.find(EventEnum::OnNetworkStateValid);
+        int n = 0;
+        if (it != dict.end())
+            for (const Events& entry : it->second)
+                n += entry.Target == static_cast<const void*>(service) ? 1 : 0;
+        return n;
+    };
+    const bool engineShutsDown[] = {false, true};
+    for (const bool shutdown : engineShutsDown) {
+        SCOPED_TRACE(shutdown ? "engine shuts down" : "instance destroyed");
+        StartAndLoad();
+        const ADService* service = &Service();
+        EXPECT_EQ(listenersOf(service), 1);
+        if (shutdown) {
+            eng.reset();
+            eng = std::make_unique<engine::Engine>(
+                std::make_unique<engine::NullPlatform>(1080, 1920));
+            eng->SetFixedDeltaTime(1.0 / 60);
+        } else {
+            ADService::DestroyInstance(true);
+            Frames(1);
+        }
+        EXPECT_EQ(listenersOf(service), 0);
+        EventManager::Trigger(EventEnum::OnNetworkStateValid);
+        Frames(2);
+        EXPECT_FALSE(ADService::InstanceExists());
+        Sdk().Reset();
+    }
 }
 
 TEST_F(ADServiceTest, ConsentFollowsTheSdksDialogState) {

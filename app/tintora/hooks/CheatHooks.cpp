@@ -132,6 +132,8 @@ Json CheatState() {
         open.push_back(CheatController::MainWindowName);
     }
     j["open"] = open;
+    // A tester's tool (the mediation debugger) open over the console, which then hides.
+    j["covered"] = cheat.IsCoveredByTool();
     const CheatWindowUIBase* view = cheat.OpenView(CheatController::MainWindowName);
     j["category"] = view != nullptr ? view->CurrentCategory : std::string();
     j["categories"] = view != nullptr ? view->categories() : std::vector<std::string>{};

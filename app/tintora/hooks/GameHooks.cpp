@@ -17,10 +17,12 @@
 void RegisterGameHooks(engine::ScriptRegistry& registry) {
     using namespace hooks;
     registry.AddCommand("tap_tube", "tap_tube I", TapTube);
+    registry.AddCommand("point_tube", "point_tube I|off", PointTube);
     registry.AddCommand("autoplay", "autoplay N [SECONDS_PER_LEVEL]", Autoplay);
     registry.AddCommand("enter_level", "enter_level N", EnterLevel);
     registry.AddCommand("send_event", "send_event NAME", SendEvent);
     registry.AddBusyCheck("tubes", TubesAnimating);
+    registry.AddStartCheck("the game screen's level", LevelNotLoadedYet);
 
     registry.AddState("level", LevelState);
     registry.AddState("puzzle_id", PuzzleIdState);
@@ -29,7 +31,10 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     registry.AddState("animating", AnimatingState);
     registry.AddState("tubes_placed", TubesPlacedState);
     registry.AddState("shaking", ShakingState);
+    registry.AddState("hovered", HoveredState);
+    registry.AddState("board_scale", BoardScaleState);
     registry.AddState("effects_on_screen", EffectsOnScreenState);
+    registry.AddState("effects_playing", EffectsPlayingState);
     registry.AddState("counters", CountersState);
     registry.AddState("undo_left", UndoLeftState);
     registry.AddState("can_add_tube", CanAddTubeState);
@@ -47,6 +52,7 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     ListenToLaunchEvents();
     registry.AddState("launch", LaunchState);
     registry.AddState("services", ServicesState);
+    registry.AddCommand("analytics_debug", "analytics_debug on|off|build", AnalyticsDebug);
     registry.AddCommand("network", "network on|off", Network);
     registry.AddCommand("push", "push [opened] [KEY=VALUE ...]", Push);
     registry.AddCommand("wait_online", "wait_online S", WaitOnline);
@@ -72,4 +78,14 @@ void RegisterGameHooks(engine::ScriptRegistry& registry) {
     registry.AddCommand("cheat_run", "cheat_run CATEGORY|TASK[|BUTTON]", CheatRun);
     registry.AddCommand("cheat_set", "cheat_set CATEGORY|TASK|INDEX|VALUE", CheatSet);
     registry.AddCommand("log_viewer", "log_viewer copy|clear|filter [TEXT]", LogViewer);
+}
+
+std::string GameCommandsHelp() {
+    engine::ScriptRegistry registry;  // never made current: nothing of the game runs
+    RegisterGameHooks(registry);
+    std::string out;
+    for (const std::string& usage : registry.CommandUsages()) {
+        out += "  " + usage + "\n";
+    }
+    return out;
 }

@@ -5,14 +5,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 #include "core/EventManager.h"
 #include "engine/core/Engine.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "hooks/PuzzleHost.h"
+#include "launch/LoadingMgr.h"
 #include "puzzle/EffectManager.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/TubeController.h"
+#include "puzzle/TubeHover.h"
 #include "services/remoteconfig/ConfigManager.h"
 
 namespace hooks {
@@ -57,6 +60,27 @@ bool TapTube(const Args& args, std::string& error) {
         return false;
     }
     return PuzzleHost::TapTube(index, error);
+}
+
+bool PointTube(const Args& args, std::string& error) {
+    int index = -2;
+    if (args.size() == 1 && args[0] == "off") {
+        index = -1;
+    } else if (args.size() == 1) {
+        try {
+            size_t used = 0;
+            index = std::stoi(args[0], &used);
+            if (used != args[0].size() || index < 0)
+                index = -2;
+        } catch (const std::exception&) {
+            index = -2;
+        }
+    }
+    if (index == -2) {
+        error = "usage: point_tube I|off";
+        return false;
+    }
+    return PuzzleHost::PointTube(index, error);
 }
 
 bool Autoplay(const Args& args, std::string& error) {
@@ -142,6 +166,14 @@ bool SendEvent(const Args& args, std::string& error) {
     return true;
 }
 
+bool LevelNotLoadedYet() {
+    if (LoadingMgr::Inst() == nullptr) {
+        return false;  // not the game (the engine's test scene)
+    }
+    const GameManager* m = Manager();
+    return m == nullptr || !m->hasLevel;
+}
+
 bool TubesAnimating() {
     GameManager* m = Manager();
     return m != nullptr && m->IsAnimationing();
@@ -205,19 +237,53 @@ Json TubesPlacedState() {
     return out;
 }
 
-// How many effects are playing with their centre on the screen (a full tube's, the win's).
-Json EffectsOnScreenState() {
+// The effects playing with their centre on the screen (a full tube's, the win's).
+std::vector<EffectManager::LiveEffect> EffectsOnScreen() {
+    std::vector<EffectManager::LiveEffect> out;
     const engine::Engine* eng = engine::Engine::Current();
-    if (eng == nullptr)
-        return 0;
+    const EffectManager* effects = EffectManager::Instance();
+    if (eng == nullptr || effects == nullptr)
+        return out;
     const float w = static_cast<float>(eng->platform().ScreenWidth());
     const float h = static_cast<float>(eng->platform().ScreenHeight());
-    int n = 0;
-    for (const engine::Vector3& p : EffectManager::Instance().LivePositions()) {
-        if (p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h)
-            ++n;
+    for (const EffectManager::LiveEffect& e : effects->LiveEffects()) {
+        if (e.position.x >= 0 && e.position.x <= w && e.position.y >= 0 && e.position.y <= h)
+            out.push_back(e);
     }
+    return out;
+}
+
+// The live particles of the effects on the screen.
+Json EffectsOnScreenState() {
+    int n = 0;
+    for (const EffectManager::LiveEffect& e : EffectsOnScreen())
+        n += e.particles;
     return n;
+}
+
+// How many effects are playing with their centre on the screen.
+Json EffectsPlayingState() {
+    return static_cast<int>(EffectsOnScreen().size());
+}
+
+// How much the board has grown on this screen (1: the portrait size), to two decimals.
+Json BoardScaleState() {
+    const GameManager* m = Manager();
+    return m != nullptr ? std::round(static_cast<double>(m->BoardScale()) * 100) / 100 : 1.0;
+}
+
+// The tubes showing their hover highlight (a mouse pointer over them), by index.
+Json HoveredState() {
+    Json out = Json::array();
+    GameManager* m = Manager();
+    if (m == nullptr)
+        return out;
+    for (size_t i = 0; i < m->Tubes.size(); ++i) {
+        const TubeHover* hover = m->Tubes[i]->gameObject()->GetComponent<TubeHover>();
+        if (hover != nullptr && hover->IsHovered())
+            out.push_back(static_cast<int>(i));
+    }
+    return out;
 }
 
 Json ShakingState() {

@@ -26,11 +26,14 @@ using Json = engine::ScriptRegistry::Json;
 using Args = std::vector<std::string>;
 
 bool TapTube(const Args& args, std::string& error);
+bool PointTube(const Args& args, std::string& error);
 bool Autoplay(const Args& args, std::string& error);
 bool EnterLevel(const Args& args, std::string& error);
 bool SendEvent(const Args& args, std::string& error);
 
 bool TubesAnimating();
+// The game's launch runs but its game screen has no level yet (a script waits for it).
+bool LevelNotLoadedYet();
 
 Json LevelState();
 Json PuzzleIdState();
@@ -39,7 +42,10 @@ Json SelectedState();
 Json AnimatingState();
 Json TubesPlacedState();
 Json ShakingState();
+Json HoveredState();
+Json BoardScaleState();
 Json EffectsOnScreenState();
+Json EffectsPlayingState();
 Json CountersState();
 Json UndoLeftState();
 Json CanAddTubeState();

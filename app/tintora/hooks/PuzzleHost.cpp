@@ -97,6 +97,41 @@ bool PuzzleHost::TapTube(int index, std::string& error) {
     return true;
 }
 
+bool PuzzleHost::PointTube(int index, std::string& error) {
+    GameManager* m = FindManager();
+    engine::Engine* eng = engine::Engine::Current();
+    engine::EventSystem* events = engine::EventSystem::current();
+    if (m == nullptr || eng == nullptr || events == nullptr) {
+        error = "no level controller";
+        return false;
+    }
+    engine::PlatformEvent move;
+    move.type = engine::PlatformEvent::Type::PointerMove;
+    move.pointerId = -1;  // the mouse
+    if (index == -1) {
+        move.x = 1;
+        move.y = 1;  // the top-left corner, off the board
+    } else if (index < 0 || static_cast<size_t>(index) >= m->Tubes.size()) {
+        error = "no tube " + std::to_string(index) + " (the level has " +
+                std::to_string(m->Tubes.size()) + ")";
+        return false;
+    } else {
+        engine::Graphic* target = m->Tubes[static_cast<size_t>(index)]->_image.get();
+        if (target == nullptr) {
+            error = "tube " + std::to_string(index) + " has no tap target";
+            return false;
+        }
+        engine::Canvas::PlaceRootCanvases(*eng, engine::Canvas::CanvasesInDrawOrder(*eng));
+        const auto corners = target->rectTransform()->GetWorldCorners();
+        move.x = (corners[0].x + corners[2].x) * 0.5f;
+        move.y = static_cast<float>(eng->platform().ScreenHeight()) -
+                 (corners[0].y + corners[2].y) * 0.5f;
+    }
+    events->Process({move});
+    eng->Tick();
+    return true;
+}
+
 void PuzzleHost::StartAutoplay(int levels, bool quitWhenDone, float levelTimeout) {
     if (levels <= 0 || autoplayRunning_)
         return;

@@ -42,6 +42,9 @@ class PuzzleHost : public engine::Behaviour {
     static GameManager* FindManager();
     // Taps tube i through the event system: pointer down, a frame, pointer up, a frame.
     static bool TapTube(int index, std::string& error);
+    // Moves the mouse pointer (not a finger) over tube i's centre, or off the board when i
+    // is -1, as a window's mouse would; then a frame.
+    static bool PointTube(int index, std::string& error);
 
   private:
     engine::Routine AutoplayRoutine(int levels, bool quitWhenDone, float levelTimeout);

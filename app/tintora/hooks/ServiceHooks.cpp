@@ -7,6 +7,7 @@
 #include "levelstore/LocalConfigMgr.h"
 #include "sdk/ads/MediationSdk.h"
 #include "services/ad/ADService.h"
+#include "services/analytics/Analytics.h"
 #include "services/remoteconfig/FirebaseUtil.h"
 
 namespace hooks {
@@ -35,8 +36,8 @@ Json AdsMember() {
     const auto& sdk = ads::MediationSdk::Instance();
     const Json state = sdk.StateJson();
     return Json{{"initialized", sdk.IsInitialized()},
-                {"interstitial", ads::ToString(sdk.StateOf(ADService::InterstitialID()))},
-                {"rewarded", ads::ToString(sdk.StateOf(ADService::RewardedVideoID()))},
+                {"interstitial", ads::ToString(sdk.StateOf(ADService::GetInterstitialID()))},
+                {"rewarded", ads::ToString(sdk.StateOf(ADService::GetRewardedVideoID()))},
                 {"banner", state["banner"].is_null() ? Json("none") : state["banner"]["state"]}};
 }
 
@@ -57,6 +58,21 @@ Json ServicesState() {
         services[name] = member();
     }
     return services;
+}
+
+bool AnalyticsDebug(const std::vector<std::string>& args, std::string& error) {
+    using ZorviFramework::Analytics;
+    if (args.size() == 1 && args[0] == "on") {
+        Analytics::OverrideDebugBuild(true);
+    } else if (args.size() == 1 && args[0] == "off") {
+        Analytics::OverrideDebugBuild(false);
+    } else if (args.size() == 1 && args[0] == "build") {
+        Analytics::OverrideDebugBuild(std::nullopt);
+    } else {
+        error = "usage: analytics_debug on|off|build";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace hooks

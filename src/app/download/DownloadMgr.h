@@ -7,14 +7,13 @@
 #include <string>
 
 #include "app/download/DownloadBase.h"
-#include "core/MonoSingleton.h"
+#include "core/Singleton.h"
 #include "engine/core/Object.h"
 
-class DownloadMgr : public ZorviFramework::MonoSingleton<DownloadMgr> {
+// The scene's single "DownloadMgr" component (one placed in the scene, or made on first use),
+// kept across scene loads.
+class DownloadMgr : public Singleton<DownloadMgr> {
   public:
-    static inline const ZorviFramework::MonoSingletonAttribute SingletonAttribute{
-        ZorviFramework::EMonoSingletonType::CreateOnNewSceneObject, false, "", false};
-
     // The downloader of `assetType`, made on first use; null without a running engine.
     DownloadBase* Item(AssetType assetType);
     void Add2Download(std::shared_ptr<DownloadDesc> desc, bool priority);

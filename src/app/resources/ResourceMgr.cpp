@@ -2,10 +2,12 @@
 
 #include <vector>
 
+#include "core/ExtendTool.h"
 #include "core/text/Util.h"
 #include "diagnostics/Debuger.h"
 #include "engine/core/GameObject.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
 std::int32_t ResourceMgr::HashName(std::string_view name) {
@@ -127,6 +129,13 @@ engine::SpritePtr ResourceMgr::LoadSprite(std::string_view path) {
     }
     Debuger::LogError(cfg_LogTag, "加载失败:" + std::string(path));
     return nullptr;
+}
+
+void ExtendTool::ChangeSprite(engine::Image* image, std::string_view path) {
+    if (image == nullptr) {
+        return;
+    }
+    image->SetOverrideSprite(ResourceMgr::LoadSprite(path));
 }
 
 void ResourceMgr::TransPrefabText(engine::Transform* trans) {

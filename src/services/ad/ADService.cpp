@@ -52,17 +52,17 @@ bool IsDebugBuild() {
 
 }  // namespace
 
-std::string ADService::BannerID() {
+std::string ADService::GetBannerID() {
     const ADSetting* s = Setting();
     return s != nullptr ? s->GetBannerID() : std::string();
 }
 
-std::string ADService::InterstitialID() {
+std::string ADService::GetInterstitialID() {
     const ADSetting* s = Setting();
     return s != nullptr ? s->GetInterstitialID() : std::string();
 }
 
-std::string ADService::RewardedVideoID() {
+std::string ADService::GetRewardedVideoID() {
     const ADSetting* s = Setting();
     return s != nullptr ? s->GetRewardedVideoID() : std::string();
 }
@@ -95,11 +95,28 @@ void ADService::StartService() {
     Debuger::Log("AD SDK Start Init");
     SubscribeSdkEvents();
     EventManager::Add(EventEnum::OnNetworkStateValid, this, &ADService::OnNetworkStateValid);
+    listening_ = true;
     ads::AdOverlay::SetStyle({engine::Resources::LoadSprite("Sprites/UI/panel"),
                               engine::Resources::LoadSprite("Sprites/UI/button_pill")});
     const ADSetting* setting = Setting();
     Sdk().SetSdkKey(setting != nullptr ? setting->SDK_KEY : std::string());
     Sdk().InitializeSdk();
+}
+
+ADService::~ADService() {
+    // A service destroyed without OnDestroy (never awoken) leaves the bus here.
+    StopListening();
+}
+
+void ADService::OnDestroy() {
+    StopListening();
+}
+
+void ADService::StopListening() {
+    if (listening_) {
+        EventManager::Remove(EventEnum::OnNetworkStateValid, this, &ADService::OnNetworkStateValid);
+        listening_ = false;
+    }
 }
 
 bool ADService::IsInitialized() const {
@@ -164,8 +181,8 @@ void ADService::RequestInterstitialAD() {
     }
     _loadInterstitialStartTime = engine::Time::realtimeSinceStartup();
     interstitialLoading_ = true;
-    Analytics::ADIadsLoad(InterstitialID());
-    Sdk().LoadInterstitial(InterstitialID());
+    Analytics::ADIadsLoad(GetInterstitialID());
+    Sdk().LoadInterstitial(GetInterstitialID());
 }
 
 void ADService::RequestRewardedAD() {
@@ -174,16 +191,16 @@ void ADService::RequestRewardedAD() {
     }
     _loadRewardStartTime = engine::Time::realtimeSinceStartup();
     rewardLoading_ = true;
-    Analytics::ADRadsLoad(RewardedVideoID());
-    Sdk().LoadRewardedAd(RewardedVideoID());
+    Analytics::ADRadsLoad(GetRewardedVideoID());
+    Sdk().LoadRewardedAd(GetRewardedVideoID());
 }
 
 bool ADService::IsInterstitialADReady() const {
-    return Sdk().IsInitialized() && Sdk().IsInterstitialReady(InterstitialID());
+    return Sdk().IsInitialized() && Sdk().IsInterstitialReady(GetInterstitialID());
 }
 
 bool ADService::IsRewardedADReady() const {
-    return Sdk().IsInitialized() && Sdk().IsRewardedAdReady(RewardedVideoID());
+    return Sdk().IsInitialized() && Sdk().IsRewardedAdReady(GetRewardedVideoID());
 }
 
 engine::Routine ADService::RetryLater(bool interstitial, float seconds) {
@@ -271,7 +288,7 @@ void ADService::ShowInterstitialAD(const std::string& category,
     _interstitialCategory = category;
     _interstitialDismissAction = std::move(dismissAction);
     interstitialShow_ = Show{true, interstitialCreative_};
-    Sdk().ShowInterstitial(InterstitialID());
+    Sdk().ShowInterstitial(GetInterstitialID());
 }
 
 void ADService::OnInterstitialDisplayedEvent(const std::string& unit, const ads::AdInfo& info) {
@@ -337,7 +354,7 @@ void ADService::ShowRewardedAD(const std::string& category, std::function<void()
     _failAction = std::move(failAction);
     _dismissAction = std::move(dismissAction);
     rewardShow_ = Show{true, rewardCreative_};
-    Sdk().ShowRewardedAd(RewardedVideoID());
+    Sdk().ShowRewardedAd(GetRewardedVideoID());
 }
 
 void ADService::OnRewardedAdDisplayedEvent(const std::string& unit, const ads::AdInfo& info) {
@@ -426,23 +443,23 @@ void ADService::RequestBannerAD() {
         return;
     }
     bannerCreated_ = true;
-    const std::string id = BannerID();
+    const std::string id = GetBannerID();
     Sdk().CreateBanner(id, ads::BannerPosition::BottomCenter);
     Sdk().SetBannerExtraParameter(id, "adaptive_banner", "false");
     Sdk().SetBannerBackgroundColor(id, _backColor);
 }
 
 void ADService::DisplayBanner() {
-    Sdk().ShowBanner(BannerID());
-    Sdk().SetBannerBackgroundColor(BannerID(), _backColor);
+    Sdk().ShowBanner(GetBannerID());
+    Sdk().SetBannerBackgroundColor(GetBannerID(), _backColor);
 }
 
 void ADService::HideBanner() {
-    Sdk().HideBanner(BannerID());
+    Sdk().HideBanner(GetBannerID());
 }
 
 void ADService::DestroyBanner() {
-    Sdk().DestroyBanner(BannerID());
+    Sdk().DestroyBanner(GetBannerID());
 }
 
 void ADService::OnBannerAdClickedEvent(const std::string& unit, const ads::AdInfo& info) {

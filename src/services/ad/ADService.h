@@ -26,6 +26,8 @@ namespace ZorviFramework::AD {
 
 class ADService : public ZorviFramework::MonoSingleton<ADService> {
   public:
+    ~ADService() override;
+
     static inline const ZorviFramework::MonoSingletonAttribute SingletonAttribute{
         ZorviFramework::EMonoSingletonType::CreateOnNewSceneObject, false, "", false};
 
@@ -68,9 +70,9 @@ class ADService : public ZorviFramework::MonoSingleton<ADService> {
     void ShowMediationDebugger();
 
     // Unit ids of the settings asset (Android ids on every platform).
-    static std::string BannerID();
-    static std::string InterstitialID();
-    static std::string RewardedVideoID();
+    static std::string GetBannerID();
+    static std::string GetInterstitialID();
+    static std::string GetRewardedVideoID();
 
     // Consecutive load failures (retry delays follow them).
     int interstitialRetryAttempt() const { return _interstitialRetryAttempt; }
@@ -80,6 +82,10 @@ class ADService : public ZorviFramework::MonoSingleton<ADService> {
     static bool IsNetworkAvail();
     // The delay before the next retry after `attempt` consecutive failures: 2^min(9, attempt).
     static float RetryDelay(int attempt);
+
+  protected:
+    // Leaves the event bus: no bus event reaches a destroyed service.
+    void OnDestroy() override;
 
   private:
     // One shown full-screen ad, from the show call to its close.
@@ -116,12 +122,14 @@ class ADService : public ZorviFramework::MonoSingleton<ADService> {
                                          const ads::AdInfo& info);
 
     void OnNetworkStateValid();
+    void StopListening();
     engine::Routine RequestMissingAds();
     engine::Routine RetryLater(bool interstitial, float seconds);
     // The event belongs to the current show of its format; logs and answers false otherwise.
     bool BelongsToShow(const Show& show, const ads::AdInfo& info, const char* what) const;
 
     bool _isInitService = false;
+    bool listening_ = false;  // OnNetworkStateValid is on the event bus
     engine::Color _backColor = engine::Color::clear();
     bool bannerCreated_ = false;
 

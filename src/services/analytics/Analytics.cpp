@@ -8,12 +8,14 @@
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
+#include "diagnostics/Debuger.h"
 #include "diagnostics/GameLog.h"
 #include "sdk/cloud/AnalyticsSdk.h"
 #include "sdk/cloud/Crashlytics.h"
 #include "sdk/social/SocialSdk.h"
 #include "services/ZorviSettings.h"
 #include "services/native/PlatformUtil.h"
+#include "services/remoteconfig/ConfigManager.h"
 #include "services/remoteconfig/FirebaseUtil.h"
 
 namespace ZorviFramework {
@@ -313,22 +315,42 @@ void Analytics::OnLevelEnd(int level, const std::string& topicId, int success,
     const std::string levelName = std::string(levelFix) + std::to_string(level);
     LevelDetail(EventLevelEnd, levelName, level, topicId, success, result, duration, step, tube,
                 undo, std::nullopt);
-    LogEvent(EventLevelUp, Extras{{"level", int32_t{level}}});
+    OnLevelUp(level);
     if (level == 1) {
-        LevelDetail(EventLevelFirstEnd, levelName, level, topicId, success, result, duration, step,
-                    tube, undo, std::nullopt);
+        OnLevelFirstEnd(levelName, level, topicId, success, result, duration, step, tube, undo);
     }
-    constexpr int kSuccessLevelNum = 50;
-    if (level <= kSuccessLevelNum) {
-        LevelDetail(FillIndex(EventLevelEndSuccess, level), levelName, level, topicId, success,
-                    result, duration, step, tube, undo, EventSetting{true, true, false});
+    if (level <= ConfigManager::SuccessLevelNum()) {
+        OnLevelEndSuccess(levelName, level, topicId, success, result, duration, step, tube, undo);
     }
+}
+
+void Analytics::OnLevelUp(int level) {
+    LogEvent(EventLevelUp, Extras{{StdLevel, int32_t{level}}});
+}
+
+void Analytics::OnLevelFirstEnd(const std::string& levelName, int level, const std::string& topicId,
+                                int success, const std::string& result, int64_t duration, int step,
+                                int tube, int undo) {
+    LevelDetail(EventLevelFirstEnd, levelName, level, topicId, success, result, duration, step,
+                tube, undo, std::nullopt);
+}
+
+void Analytics::OnLevelEndSuccess(const std::string& levelName, int level,
+                                  const std::string& topicId, int success,
+                                  const std::string& result, int64_t duration, int step, int tube,
+                                  int undo) {
+    LevelDetail(FillIndex(EventLevelEndSuccess, level), levelName, level, topicId, success, result,
+                duration, step, tube, undo, EventSetting{true, true, false});
 }
 
 void Analytics::LevelDetail(const std::string& eventName, const std::string& levelName, int level,
                             const std::string& topicId, int success, const std::string& result,
                             int64_t duration, int step, int tube, int undo,
                             const std::optional<EventSetting>& eventSetting) {
+    Debuger::LogWarningFormat(
+        "【{0}】关卡名称:{1},所在关卡:{2},题目id:{3},是否成功:{4},结果:{5},所用时长:{6},"
+        "所用步数:{7},是否加管:{8},回退步数:{9}",
+        eventName, levelName, level, topicId, success, result, duration, step, tube, undo);
     LogEvent(eventName,
              Extras{{ParamLevelName, levelName},
                     {ParamLevel, int32_t{level}},
@@ -353,6 +375,9 @@ void Analytics::ShowResultPage() {
 }
 void Analytics::ShowRatingPage() {
     SetCurrentScreen(ParamScreen_Rating, "RateView");
+}
+void Analytics::ShowSettingPage() {
+    SetCurrentScreen(ParamScreen_Setting, "MainView");
 }
 void Analytics::TutorialBegin() {
     LogEvent(EventTutorialBegin);
@@ -496,6 +521,80 @@ void Analytics::TaichADRev001Value(double value) {
     social::SocialSdk::Instance().LogAppEvent(
         "fb_mobile_purchase", static_cast<float>(value),
         {{"fb_currency", std::string("USD")}, {"fb_content_type", std::string("ads")}});
+}
+
+// ---- general level operations ---------------------------------------------------------------
+
+const char* Analytics::ResultName(ELevelResult result) {
+    switch (result) {
+        case ELevelResult::success:
+            return "success";
+        case ELevelResult::fail:
+            return "fail";
+        case ELevelResult::timeout:
+            return "timeout";
+        case ELevelResult::quit:
+            return "quit";
+    }
+    return "unknown";
+}
+
+void Analytics::LevelStart(const std::string& itemCategory, const std::string& itemID,
+                           const std::string& levelName, int level) {
+    LogEvent(StdEventLevelStart, Extras{{StdItemCategory, itemCategory},
+                                        {StdItemId, itemID},
+                                        {StdLevelName, levelName},
+                                        {StdLevel, int32_t{level}}});
+}
+
+Analytics::Extras Analytics::LevelEndExtras(const std::string& levelName, int level,
+                                            ELevelResult result, std::optional<int64_t> duration,
+                                            std::optional<int32_t> step,
+                                            std::optional<int64_t> score) {
+    Extras extras{{StdLevelName, levelName},
+                  {StdLevel, int32_t{level}},
+                  {StdSuccess, int32_t{result == ELevelResult::success ? 1 : 0}},
+                  {ParamResult, std::string(ResultName(result))}};
+    if (duration) {
+        extras.emplace_back(ParamDuration, *duration);
+    }
+    if (step) {
+        extras.emplace_back(ParamStep, *step);
+    }
+    if (score) {
+        extras.emplace_back(StdScore, *score);
+    }
+    return extras;
+}
+
+void Analytics::LevelEnd(const std::string& levelName, int level, ELevelResult result,
+                         std::optional<int64_t> duration, std::optional<int32_t> step,
+                         std::optional<int64_t> score) {
+    LogEvent(StdEventLevelEnd, LevelEndExtras(levelName, level, result, duration, step, score));
+}
+
+void Analytics::LevelFirstEnd(const std::string& levelName, int level, ELevelResult result,
+                              std::optional<int64_t> duration, std::optional<int32_t> step,
+                              std::optional<int64_t> score) {
+    LogEvent(EventLevelFirstEnd, LevelEndExtras(levelName, level, result, duration, step, score));
+}
+
+void Analytics::LevelEndSuccess(int level, const std::string& itemID) {
+    const AnalyticsSetting* setting = Setting();
+    const int32_t limit = setting != nullptr ? setting->LevelEndSuccessNum()
+                                             : AnalyticsSetting{}.LevelEndSuccessNum();
+    if (level > limit) {
+        return;
+    }
+    LogEvent(FillIndex(EventLevelEndSuccess, level), Extras{{StdItemId, itemID}});
+}
+
+void Analytics::LevelUp(int level, const std::string& character) {
+    LogEvent(StdEventLevelUp, Extras{{StdLevel, int32_t{level}}, {StdCharacter, character}});
+}
+
+void Analytics::UnlockAchievement(const std::string& achievementID) {
+    LogEvent(StdEventUnlockAchievement, Extras{{StdAchievementId, achievementID}});
 }
 
 void Analytics::SetLevelInfoSource(LevelInfoSource source) {

@@ -22,6 +22,9 @@
 
 namespace ZorviFramework {
 
+// How a level ended, for the general level operations.
+enum class ELevelResult { success = 0, fail = 1, timeout = 2, quit = 3 };
+
 class Analytics {
   public:
     // Which of the three services receive an event.
@@ -105,6 +108,17 @@ class Analytics {
     static constexpr const char* StdAdPlatform = "ad_platform";
     static constexpr const char* StdCurrency = "currency";
     static constexpr const char* StdValue = "value";
+    static constexpr const char* StdItemId = "item_id";
+    static constexpr const char* StdLevel = "level";
+    static constexpr const char* StdLevelName = "level_name";
+    static constexpr const char* StdCharacter = "character";
+    static constexpr const char* StdAchievementId = "achievement_id";
+    static constexpr const char* StdScore = "score";
+    static constexpr const char* StdSuccess = "success";
+    static constexpr const char* StdEventLevelStart = "level_start";
+    static constexpr const char* StdEventLevelEnd = "level_end";
+    static constexpr const char* StdEventLevelUp = "level_up";
+    static constexpr const char* StdEventUnlockAchievement = "unlock_achievement";
 
     static constexpr const char* ATTGuideShow = "att_guide_show";
     static constexpr const char* ATTGuideOK = "att_guide_ok";
@@ -166,10 +180,27 @@ class Analytics {
     static void OnLevelEnd(int level, const std::string& topicId, int success,
                            const std::string& result, int64_t duration, int step, int tube,
                            int undo);
+    // "level_up" with the level.
+    static void OnLevelUp(int level);
+    // "level_first_end" and "level_end_success_{level}" (the latter to the analytics and
+    // social services only, whatever the settings asset says).
+    static void OnLevelFirstEnd(const std::string& levelName, int level, const std::string& topicId,
+                                int success, const std::string& result, int64_t duration, int step,
+                                int tube, int undo);
+    static void OnLevelEndSuccess(const std::string& levelName, int level,
+                                  const std::string& topicId, int success,
+                                  const std::string& result, int64_t duration, int step, int tube,
+                                  int undo);
+    // Writes the level's figures as a warning line, then sends `eventName` with them.
+    static void LevelDetail(const std::string& eventName, const std::string& levelName, int level,
+                            const std::string& topicId, int success, const std::string& result,
+                            int64_t duration, int step, int tube, int undo,
+                            const std::optional<EventSetting>& eventSetting);
     static void ShowPausePage();
     static void ShowGamePage();
     static void ShowResultPage();
     static void ShowRatingPage();
+    static void ShowSettingPage();
     static void TutorialBegin();
     static void TutorialCompleted();
     static void OnPauseBtnClick();
@@ -208,6 +239,28 @@ class Analytics {
     // The accumulated ad revenue reached its threshold.
     static void TaichADRev001Value(double value);
 
+    // General level operations of the framework (the game itself sends the events above).
+    static void LevelStart(const std::string& itemCategory, const std::string& itemID,
+                           const std::string& levelName, int level);
+    // The analytics service's level end: the level, its name, "success" 1 for a won level
+    // (0 otherwise), "result" the result's name, and duration, step and score when given.
+    static void LevelEnd(const std::string& levelName, int level, ELevelResult result,
+                         std::optional<int64_t> duration = std::nullopt,
+                         std::optional<int32_t> step = std::nullopt,
+                         std::optional<int64_t> score = std::nullopt);
+    // The same parameters under "level_first_end".
+    static void LevelFirstEnd(const std::string& levelName, int level, ELevelResult result,
+                              std::optional<int64_t> duration = std::nullopt,
+                              std::optional<int32_t> step = std::nullopt,
+                              std::optional<int64_t> score = std::nullopt);
+    // "level_end_success_{level}" with the item id, while the level is at most the settings
+    // asset's levelEndSuccessNum.
+    static void LevelEndSuccess(int level, const std::string& itemID);
+    static void LevelUp(int level, const std::string& character);
+    static void UnlockAchievement(const std::string& achievementID);
+    // The name of a level result ("success", "fail", "timeout", "quit").
+    static const char* ResultName(ELevelResult result);
+
     // Where the current level and puzzle id come from for button events.
     struct LevelInfo {
         int level = 0;
@@ -221,10 +274,9 @@ class Analytics {
     static void ClearSentEvents();
 
   private:
-    static void LevelDetail(const std::string& eventName, const std::string& levelName, int level,
-                            const std::string& topicId, int success, const std::string& result,
-                            int64_t duration, int step, int tube, int undo,
-                            const std::optional<EventSetting>& eventSetting);
+    static Extras LevelEndExtras(const std::string& levelName, int level, ELevelResult result,
+                                 std::optional<int64_t> duration, std::optional<int32_t> step,
+                                 std::optional<int64_t> score);
     static void ButtonEvent(const char* eventName);
 };
 

@@ -3,6 +3,7 @@
 #include "core/RoutineRunner.h"
 #include "diagnostics/GameLogExtension.h"
 #include "sdk/cloud/Crashlytics.h"
+#include "services/analytics/Analytics.h"
 #include "services/backend/OvraConfig.h"
 
 namespace ZorviFramework {
@@ -29,6 +30,7 @@ void FAuthServiceComp::AuthUser() {
         }
         if (result.user) {
             cloud::Crashlytics::SetUserId(result.user->UserId);
+            Analytics::SetUserIDProperty(result.user->UserId);
         }
     });
 }

@@ -30,8 +30,8 @@ void FirebaseUtil::FireStore_SetDocument(const std::string& collection, const Fi
 }
 
 void FirebaseUtil::FireStore_SetData(const std::string& collection, const std::string& document,
-                                     const Fields& data, bool merge) {
-    cloud::Firestore::DefaultInstance().SetDocument(collection, document, ToObject(data), merge);
+                                     const Fields& data, const cloud::SetOptions& options) {
+    cloud::Firestore::DefaultInstance().SetDocument(collection, document, ToObject(data), options);
 }
 
 void FirebaseUtil::FireStore_UpdateData(const std::string& collection, const std::string& document,

@@ -3,7 +3,7 @@
 #include "engine/platform/Debug.h"
 #include "sdk/cloud/CloudApp.h"
 #include "sdk/cloud/Crashlytics.h"
-#include "services/analytics/Analytics.h"
+#include "services/analytics/EventLogger.h"
 #include "services/backend/AuthUserRequest.h"
 #include "services/backend/OvraConfig.h"
 #include "services/backend/RefreshFirebaseTokenRequest.h"
@@ -38,8 +38,8 @@ void FirebaseService::InitializeFirebaseComp() {
     _fAuthServiceComp = std::make_unique<FAuthServiceComp>();
     _fCloudMessageServiceComp = std::make_unique<FCloudMessageServiceComp>();
     cloud::Crashlytics::SetCrashlyticsCollectionEnabled(true);
-    // The analytics event logger of the instance form is the analytics facade here.
-    Analytics::InitAnalytics();
+    // The instance form starts analytics through its own event logger.
+    EventLogger::Instance().InitEventLogger();
     FRemoteConfig::Instance().InitSetDefaultParams();
     FRemoteConfig::Instance().InitFetchDataAsync();
 

@@ -19,6 +19,7 @@
 #include "sdk/cloud/CloudAuth.h"
 #include "sdk/cloud/CloudMessaging.h"
 #include "sdk/cloud/DependencyStatus.h"
+#include "sdk/cloud/Firestore.h"
 
 namespace ZorviFramework {
 
@@ -59,8 +60,10 @@ class FirebaseUtil {
 
     // ---- document store ---------------------------------------------------------------------
     static void FireStore_SetDocument(const std::string& collection, const Fields& data);
+    // Writes one document as `options` say (the default replaces it).
     static void FireStore_SetData(const std::string& collection, const std::string& document,
-                                  const Fields& data, bool merge = false);
+                                  const Fields& data,
+                                  const cloud::SetOptions& options = cloud::SetOptions());
     static void FireStore_UpdateData(const std::string& collection, const std::string& document,
                                      const Fields& data);
     static void FireStore_UpdateData(const std::string& collection, const std::string& document,
@@ -82,6 +85,19 @@ class FirebaseUtil {
                                           std::function<void(const T&)> SuccessCallBack,
                                           FailCallBack failCallBack) {
         FireStore_GetDocumentData(
+            collection, document,
+            [SuccessCallBack, failCallBack](const Fields& fields) {
+                ConvertAndCall<T>(fields, SuccessCallBack, failCallBack);
+            },
+            failCallBack);
+    }
+    // The same, the callbacks on the store's worker thread.
+    template <class T>
+    static void FireStore_GetDocumentDataAsync(const std::string& collection,
+                                               const std::string& document,
+                                               std::function<void(const T&)> SuccessCallBack,
+                                               FailCallBack failCallBack) {
+        FireStore_GetDocumentDataAsync(
             collection, document,
             [SuccessCallBack, failCallBack](const Fields& fields) {
                 ConvertAndCall<T>(fields, SuccessCallBack, failCallBack);

@@ -54,6 +54,9 @@ void ResultView::Update(float deltaTime) {
 
 void ResultView::Hide() {
     isOpenEffect = false;
+    // The celebration ends with the page: none of it falls over the next level.
+    if (EffectManager* effects = EffectManager::Instance())
+        effects->EndEffects(EffectType::Win);
     UIPage::Hide();
 }
 
@@ -81,7 +84,8 @@ void ResultView::PlayEffect() {
         return std::uniform_real_distribution<float>(x, std::nextafter(y, y + 1))(random_);
     };
     const engine::Vector3 at{between(a.x, b.x), between(a.y, b.y), 0};
-    EffectManager::Instance().PlayEffect(EffectType::Win, AudioType::None, at);
+    if (EffectManager* effects = EffectManager::Instance())
+        effects->PlayEffect(EffectType::Win, AudioType::None, at);
     PlayerGlobalData::Instance().OpenVirbation();
     ++effectsPlayed;
 }

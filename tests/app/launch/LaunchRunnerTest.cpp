@@ -164,7 +164,8 @@ TEST_F(LaunchRunner, AHeadlessStartOpensOnlyTheLibrariesItUses) {
     environment = "LD_DEBUG=files ";
     const char* unused[] = {"libSDL2_ttf", "libSDL2_image", "libfontconfig", "libcrypto",
                             "libcurl",     "libSDL2_mixer", "libpng16",      "libfreetype"};
-    const Session start = Tintora("--system-language English", "frames 1\nstate\nquit\n");
+    // The script starts after the first frame, once the game screen has its level.
+    const Session start = Tintora("--system-language English", "state\nquit\n");
     ASSERT_EQ(start.status, 0) << start.err;
     ASSERT_NE(start.err.find("file=libSDL2-2.0.so.0"), std::string::npos) << start.err;
     for (const char* library : unused) {
@@ -220,9 +221,10 @@ TEST_F(LaunchRunner, NetworkValidOnlyAfterALossAtTheFirstCheckThatFindsItBack) {
          "",
          "network off\nframes 4\nnetwork on\nframes 16\nstate\nframes 1\nstate\nframes 60\nstate\n",
          {0, 1, 1}},
+        // The first frame runs before the script (the game screen's level).
         {"started offline, back after 12 s",
          "--offline",
-         "frames 48\nnetwork on\nframes 12\nstate\nframes 1\nstate\n",
+         "frames 47\nnetwork on\nframes 12\nstate\nframes 1\nstate\n",
          {0, 1}},
         {"lost twice",
          "",

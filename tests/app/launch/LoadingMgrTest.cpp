@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "LaunchFixture.h"
+#include "app/resources/PoolHelper.h"
 #include "core/EventEnum.h"
 #include "core/EventManager.h"
 #include "core/GameDefine.h"
@@ -55,6 +56,17 @@ const std::vector<std::string> kLaunchSteps = {"Inst",
                                                "SoundMgr.DoLoadMusic",
                                                "CheatController.Initialize",
                                                "Share.OnDynamicLink"};
+
+TEST_F(LaunchOrder, ThePoolHelperIsAddedToTheLaunchObjectOnFirstUse) {
+    LoadingMgr* mgr = CreateLaunch();
+    ASSERT_NE(mgr, nullptr);
+    EXPECT_EQ(mgr->gameObject()->GetComponent<PoolHelper>(), nullptr) << "made on first use";
+    PoolHelper* helper = PoolHelper::Inst();
+    ASSERT_NE(helper, nullptr);
+    EXPECT_EQ(helper->gameObject(), mgr->gameObject());
+    EXPECT_EQ(PoolHelper::Inst(), helper);
+    EXPECT_EQ(mgr->gameObject()->GetComponent<PoolHelper>(), helper);
+}
 
 TEST_F(LaunchOrder, EverythingLocalRunsInOrderWhenTheComponentIsCreated) {
     LoadingMgr* mgr = CreateLaunch({{"isDebug", true}});

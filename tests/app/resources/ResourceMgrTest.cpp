@@ -14,12 +14,14 @@
 #include "app/resources/PoolHelper.h"
 #include "app/resources/PrefabPool.h"
 #include "app/resources/ResourceMgr.h"
+#include "core/ExtendTool.h"
 #include "diagnostics/Debuger.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/NullPlatform.h"
 #include "engine/platform/Debug.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIComponents.h"
 
@@ -232,6 +234,23 @@ TEST_F(ResourceWorld, SpritesLoadBelowTheSpriteFolderOrLogTheirPath) {
     EXPECT_EQ(ResourceMgr::LoadSprite(""), nullptr);
     EXPECT_EQ(ErrorsWith("【资源管理加载】"), 2);
     EXPECT_EQ(ErrorsWith("加载失败:UI/Missing"), 1);
+}
+
+TEST_F(ResourceWorld, ChangeSpriteOverridesTheImageSpriteAndAMissTakesItAway) {
+    fs::create_directories(root / "Sprites" / "UI");
+    std::ofstream(root / "Sprites" / "UI" / "Dot.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><circle cx="4" cy="4" r="4"/></svg>)";
+    engine::GameObject* go = engine::GameObject::CreateUI("Icon");
+    auto* image = go->AddComponent<engine::Image>();
+    ExtendTool::ChangeSprite(image, "UI/Dot");
+    ASSERT_NE(image->overrideSprite(), nullptr);
+    EXPECT_EQ(image->activeSprite(), image->overrideSprite().get());
+    EXPECT_TRUE(errors.empty());
+
+    ExtendTool::ChangeSprite(image, "UI/Missing");
+    EXPECT_EQ(image->overrideSprite(), nullptr);
+    EXPECT_EQ(ErrorsWith("加载失败:UI/Missing"), 1);
+    ExtendTool::ChangeSprite(nullptr, "UI/Dot");  // nothing to change
 }
 
 // ---- pool -------------------------------------------------------------------------------

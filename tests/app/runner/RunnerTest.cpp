@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -17,6 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/script/ScriptRegistry.h"
+#include "hooks/GameHooks.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace {
@@ -139,6 +142,33 @@ TEST_F(Runner, HelpNamesEveryFlag) {
                              "--screenshots", "--autoplay", "--settings", "--test-scene"}) {
         EXPECT_NE(run.out.find(flag), std::string::npos) << flag;
     }
+}
+
+// The help lists every command the game registers, from the same list the runner uses.
+TEST_F(Runner, HelpListsEveryCommandTheGameAdds) {
+    const RunResult run = Tintora("--help");
+    ASSERT_EQ(run.status, 0);
+    engine::ScriptRegistry registry;
+    RegisterGameHooks(registry);
+    const std::vector<std::string> usages = registry.CommandUsages();
+    ASSERT_GE(usages.size(), 19u);
+    for (const std::string& usage : usages) {
+        EXPECT_NE(run.out.find("  " + usage + "\n"), std::string::npos) << usage;
+    }
+    for (const char* usage : {"enter_level N", "language NAME", "cheat open|close"}) {
+        EXPECT_NE(std::find(usages.begin(), usages.end(), usage), usages.end()) << usage;
+    }
+}
+
+// The README's example, as written: its first line taps a tube of the first level.
+TEST_F(Runner, TheReadmeExampleRunsAsWritten) {
+    const RunResult run = Tintora("--headless --screenshots " + (dir / "shots").string(),
+                                  "tap_tube 0\ntap_tube 1\nsettle\nstate\nscreenshot won\n");
+    ASSERT_EQ(run.status, 0) << Stderr();
+    const auto lines = StateLines(run.out);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["won"], true);
+    EXPECT_TRUE(fs::exists(dir / "shots" / "won.png"));
 }
 
 TEST_F(Runner, FailingCommandsExitWithOne) {

@@ -4,6 +4,7 @@
 #   # admin: METHOD PATH JSON   e.g. POST admin/faults {"prefix": "/cdn-main/", "mode": "drop"};
 #                               @descriptor@ in JSON stands for the published set's descriptor,
 #                               @base@ for the server's address ("http://127.0.0.1:PORT/")
+#                               @refused_descriptor@ for that of a set with an unplayable level
 # A script may also name fault rules ("# fault: JSON"), posted before each of its launches. After each script no token the backend handed out may be in the game's
 # output or outbox; after the scripts, the server's request log must hold no download token.
 # Sourced by tests/e2e/run.sh (BUILD_DIR is set).
@@ -15,6 +16,19 @@ trap online_cleanup EXIT
 mkdir -p "$online_work/levels"
 devserver_start "$BUILD_DIR" --data "$online_work/server" --levels "$online_work/levels" \
     --settings-out "$online_work/settings.json" || return 1
+# First a set whose second stage holds, at its level index 2, a colour outside the palette
+# (announced by scripts as @refused_descriptor@), then the set the scripts update to.
+"$BUILD_DIR/tools/levelgen/levelgen" publish "$online_work/levels" --stamp 1766448000777 \
+    --levels 12 --stage-size 6 \
+    --storage-prefix "${DEVSERVER_URL}storage/v0/b/tintora-levels.appspot.com/o/" \
+    >/dev/null || { echo "FAIL levelgen publish"; return 1; }
+mv "$online_work/levels/descriptor.json" "$online_work/refused-descriptor.json"
+python3 - "$online_work/levels/levels/1766448000777/stage_002.json" <<'PY' || return 1
+import json, sys
+stage = json.load(open(sys.argv[1]))
+stage["levels"][2]["tubes"][0][-1] = 99
+json.dump(stage, open(sys.argv[1], "w"))
+PY
 "$BUILD_DIR/tools/levelgen/levelgen" publish "$online_work/levels" --stamp 1766448000555 \
     --levels 12 --stage-size 6 \
     --storage-prefix "${DEVSERVER_URL}storage/v0/b/tintora-levels.appspot.com/o/" \
@@ -28,6 +42,7 @@ suite_before_script() {
         read -r method path body <<<"$request"
         body="${body//@descriptor@/$(cat "$online_work/levels/descriptor.json")}"
         body="${body//@base@/$DEVSERVER_URL}"
+        body="${body//@refused_descriptor@/$(cat "$online_work/refused-descriptor.json")}"
         devserver_admin "$method" "$path" "$body" >/dev/null || return 1
     done < <(directive admin "$1")
 }

@@ -3,13 +3,17 @@
 // own token, push messages, renewals of a returning player, crash reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/WriteQueue.h"
 #include "sdk/cloud/CloudAuth.h"
 #include "sdk/cloud/CloudMessaging.h"
 #include "sdk/cloud/CloudOptions.h"
+#include "services/analytics/EventLogger.h"
 #include "services/backend/OvraConfig.h"
 #include "services/cloud/FirebaseService.h"
 #include "services/remoteconfig/FRemoteConfig.h"
@@ -220,6 +224,26 @@ TEST_F(CloudBootstrapTest, TheInstanceFormRunsTheSameStartUpOnItsOwnParts) {
     EXPECT_FALSE(OvraConfig::OVRA_PUSH_TOKEN().empty());
     EXPECT_NE(OvraConfig::OVRA_FIREBASE_TOKEN(), OvraConfig::OVRA_PUSH_TOKEN());
     EXPECT_TRUE(ZorviFramework::FRemoteConfig::Instance().isFetchRemoteConfigSuccess());
+    // Analytics starts through the instance form's event logger (collection on, session
+    // timeout), and the signed-in user becomes the analytics user.
+    EXPECT_TRUE(ZorviFramework::EventLogger::Instance().IsInited());
+    std::vector<nlohmann::json> analytics;
+    std::istringstream lines(OutboxText("analytics"));
+    for (std::string line; std::getline(lines, line);)
+        analytics.push_back(nlohmann::json::parse(line));
+    auto has = [&](const nlohmann::json& want) {
+        return std::any_of(analytics.begin(), analytics.end(), [&](const nlohmann::json& line) {
+            for (const auto& [key, value] : want.items()) {
+                if (!line.contains(key) || line[key] != value)
+                    return false;
+            }
+            return true;
+        });
+    };
+    EXPECT_TRUE(has({{"kind", "collection"}, {"enabled", true}}));
+    EXPECT_TRUE(has({{"kind", "session_timeout"}, {"seconds", 1800}}));
+    EXPECT_TRUE(
+        has({{"kind", "user_id"}, {"user_id", service->authService()->CurrentUser()->UserId}}));
     // The static form's own state is untouched.
     EXPECT_FALSE(FirebaseUtil::IsMessageInitialized());
     EXPECT_FALSE(FirebaseUtil::IsFetchRemoteConfigSuccess());

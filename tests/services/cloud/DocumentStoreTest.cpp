@@ -54,7 +54,7 @@ class DocumentStoreTest : public enginetest::EngineTest {
 
 TEST_F(DocumentStoreTest, WritesAndReadsComeBackOnTheMainThread) {
     FirebaseUtil::FireStore_SetData("players", "p1", {{"name", "Ada"}, {"level", 3}});
-    FirebaseUtil::FireStore_SetData("players", "p1", {{"level", 4}}, /*merge=*/true);
+    FirebaseUtil::FireStore_SetData("players", "p1", {{"level", 4}}, cloud::SetOptions::MergeAll());
     FirebaseUtil::FireStore_UpdateData("players", "p1", "coins", 12);
     std::optional<Fields> got;
     std::thread::id where;
@@ -148,6 +148,62 @@ TEST_F(DocumentStoreTest, AsyncReadsAnswerOnTheWorkerAndCollectionsKeepTheirOrde
         });
     cloud::Firestore::DefaultInstance().Flush();
     EXPECT_FALSE(fetched);
+}
+
+TEST_F(DocumentStoreTest, SetOptionsReplaceMergeAllOrMergeTheNamedFields) {
+    struct Case {
+        const char* name;
+        cloud::SetOptions options;
+        Fields want;
+    };
+    const Case cases[] = {
+        {"replace", cloud::SetOptions(), {{"name", "Cy"}, {"level", 9}}},
+        {"merge all", cloud::SetOptions::MergeAll(), {{"name", "Cy"}, {"level", 9}, {"coins", 1}}},
+        {"merge named fields",
+         cloud::SetOptions::MergeFields({"level", "missing"}),
+         {{"name", "Ada"}, {"level", 9}, {"coins", 1}}},
+    };
+    for (const Case& c : cases) {
+        FirebaseUtil::FireStore_SetData("players", "p2",
+                                        {{"name", "Ada"}, {"level", 3}, {"coins", 1}});
+        FirebaseUtil::FireStore_SetData("players", "p2", {{"name", "Cy"}, {"level", 9}}, c.options);
+        std::optional<Fields> got;
+        FirebaseUtil::FireStore_GetDocumentData(
+            "players", "p2", [&](const Fields& f) { got = f; },
+            [&](const std::string& e) { ADD_FAILURE() << c.name << ": " << e; });
+        Settle();
+        ASSERT_TRUE(got) << c.name;
+        EXPECT_EQ(*got, c.want) << c.name;
+    }
+}
+
+TEST_F(DocumentStoreTest, TypedAsyncReadsConvertOnTheWorker) {
+    FirebaseUtil::FireStore_SetData("players", "p3", {{"name", "Dee"}, {"level", 5}});
+    FirebaseUtil::FireStore_SetData("players", "nameless3", {{"level", 1}});
+    std::optional<Profile> got;
+    std::thread::id where;
+    FirebaseUtil::FireStore_GetDocumentDataAsync<Profile>(
+        "players", "p3",
+        [&](const Profile& p) {
+            got = p;
+            where = std::this_thread::get_id();
+        },
+        [](const std::string& e) { ADD_FAILURE() << e; });
+    std::string failure;
+    std::thread::id failedOn;
+    FirebaseUtil::FireStore_GetDocumentDataAsync<Profile>(
+        "players", "nameless3", [](const Profile&) { ADD_FAILURE() << "no name, no profile"; },
+        [&](const std::string& e) {
+            failure = e;
+            failedOn = std::this_thread::get_id();
+        });
+    cloud::Firestore::DefaultInstance().Flush();  // no frame needed
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->name, "Dee");
+    EXPECT_EQ(got->level, 5);
+    EXPECT_NE(where, mainThread);
+    EXPECT_EQ(failure, "conver to is null");
+    EXPECT_NE(failedOn, mainThread);
 }
 
 }  // namespace

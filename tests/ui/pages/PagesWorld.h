@@ -31,6 +31,7 @@
 #include "engine/core/NullPlatform.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
@@ -41,6 +42,7 @@
 #include "engine/ui/UIInputSystem.h"
 #include "engine/ui/UIRenderSystem.h"
 #include "puzzle/PuzzleComponents.h"
+#include "sdk/ads/MediationSdk.h"
 #include "sdk/links/Links.h"
 #include "sdk/localization/LocalizationManager.h"
 #include "services/analytics/Analytics.h"
@@ -101,6 +103,10 @@ class PagesWorld : public ::testing::Test {
         NativeShare::SetResponder(nullptr);
         localization::LocalizationManager::Instance().SetCurrentLanguage("English");
         ZorviFramework::Analytics::ClearSentEvents();
+        // The ad network starts afresh: an SDK left initialised, with ads loaded, by another
+        // test would skip the ad service's start and show an ad where this test expects the
+        // tip, its cover swallowing every later tap.
+        ads::MediationSdk::Instance().Reset();
 
         PageMgr::Clear();
         ResourceMgr::ClearCache();
@@ -126,6 +132,7 @@ class PagesWorld : public ::testing::Test {
     void TearDown() override {
         PageMgr::Clear();
         eng.reset();
+        ads::MediationSdk::Instance().Reset();
         ResourceMgr::ClearCache();
         NativeShare::SetResponder(nullptr);
         NativeShare::SetOutboxPath(std::nullopt);
@@ -135,6 +142,7 @@ class PagesWorld : public ::testing::Test {
         localization::LocalizationManager::Instance().SetCurrentLanguage("English");
         // The player records are saved in the background; let them land before the folder goes.
         StorageTool::WaitForBackgroundSaves();
+        engine::PlayerPrefs::Close();  // the next test's preferences open in its own folder
         std::error_code ec;
         fs::remove_all(dataDir, ec);
     }
