@@ -1,3 +1,8 @@
+// Index: text and libcurl helpers, the result kinds and reason phrases (top); WebRequest: body and
+// header callbacks, the body cap, Get / Post, headers, SendWebRequest, Start (the address rule,
+// the transfer's options), redirects within their origin, Abort, Finish; WebRequestManager: the
+// libcurl multi handle, adding, queueing and removing requests, and Update, run every frame.
+
 #include "engine/platform/WebRequest.h"
 
 #include <curl/curl.h>

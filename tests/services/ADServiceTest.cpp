@@ -1,3 +1,7 @@
+// Index: the start, unit ids, the internet, leaving the bus, consent and load retries (top); one
+// reward per shown ad, and shows refused or dismissed; revenue: the threshold, single precision,
+// attribution; the settings file's ads member.
+
 #include "services/ad/ADService.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,8 @@
+// Index: the access log, faults on answers, compression and lengths (top); DevServer::Http, the
+// HTTP server with its connection gate and its workers; the server: its options and routes
+// (the roles), the answer hook (fault, log entry, compression), Bind, Run, Stop, and the
+// settings file it writes for the game (GameSettings).
+
 #include "devserver/DevServer.h"
 
 #include <netinet/in.h>

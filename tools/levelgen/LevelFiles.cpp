@@ -1,3 +1,7 @@
+// Index: JSON helpers (top); reading a level and its stored steps; reading and writing the map,
+// a stage and the palette; the palette's colour classes; the shape checks of a level; the board
+// model of a level (ToBoard, ToTubes) and the replay of its stored solution (ReplayProblem).
+
 #include "levelgen/LevelFiles.h"
 
 #include <algorithm>

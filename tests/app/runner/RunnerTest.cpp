@@ -1,5 +1,10 @@
 // The tintora executable end to end: flags, script commands and exit codes, state lines,
 // taps through the event system, screenshots.
+//
+// Index: flags, the settings file and --help; failing commands and their exit codes; state
+// lines, frames and quit; taps and screenshots; a routine stopped by an exception; data folders,
+// links and shipped levels that stop the start; runs without a script; redirects to another
+// origin.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>

@@ -2,6 +2,10 @@
 // on loopback: bytes, sizes and nesting that used to end the process, idle and slow
 // connections, oversized bodies, a log that grew without end, secrets in the log and the admin
 // views, compressed answers in the log, and what it tells on its standard output.
+//
+// Index: hostile bytes, sizes and nesting; long remote values; idle and slow connections and the
+// connection cap; oversized bodies; the log's size; capped fault delays; redaction in the log;
+// compressed answers in the log; access lines and the index page.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>

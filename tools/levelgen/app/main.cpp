@@ -1,5 +1,8 @@
 // levelgen: generates the shipped level set, checks it, solves level files and designs the
 // palette. Run without arguments for the commands.
+//
+// Index: the command line (Parse, Number, Resources, Report); check; generate (with the stale
+// stages removed and the report written); solve; publish; palette; main.
 #include <chrono>
 #include <cstdio>
 #include <exception>
