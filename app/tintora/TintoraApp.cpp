@@ -245,6 +245,15 @@ int RunTintora(const RunnerOptions& options) {
     engine::DebugGui* gui = engine::DebugGui::Install(engine, ui, window);  // F1
     registry.AddState("fullscreen",
                       [isFullscreen] { return engine::ScriptRegistry::Json(isFullscreen()); });
+    if (window != nullptr) {
+        // Where the window is on the desktop and how large (window coordinates).
+        registry.AddState("window", [window] {
+            int x = 0, y = 0, w = 0, h = 0;
+            SDL_GetWindowPosition(window->window(), &x, &y);
+            SDL_GetWindowSize(window->window(), &w, &h);
+            return engine::ScriptRegistry::Json({{"x", x}, {"y", y}, {"w", w}, {"h", h}});
+        });
+    }
     registry.AddCommand("key", "key esc|f1|f11|alt+enter|CODE",
                         [platform](const std::vector<std::string>& args, std::string& error) {
                             engine::PlatformEvent e;
