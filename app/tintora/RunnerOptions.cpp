@@ -175,7 +175,9 @@ std::string RunnerCommandsHelp() {
                            by earlier screenshots and comparisons, and afresh; fail when a pixel
                            differs (state's frame_groups_copied: groups copied from what was kept)
   screen WxH               change the screen (or window) size, as a window resize or a turn
-  key esc|f1|CODE          press a key (Esc closes the page on top or opens the pause page)
+  key esc|f1|f11|alt+enter|CODE
+                           press a key (Esc closes the page on top or opens the pause page;
+                           F11 and Alt+Enter switch fullscreen, state key "fullscreen")
   expect KEY VALUE         fail unless state's KEY (dotted path, e.g. counters.sumStep) equals
                            VALUE (JSON)
   quit                     stop

@@ -3,10 +3,9 @@
 // is decoded once and kept for the process; a missing or broken file logs one line and gives
 // null (its graphics then draw blank). SVG drawings are rasterised once: the raster is kept in
 // the cache folder ("sprites/" in Application::temporaryCachePath(), named after the drawing's
-// bytes) for later runs. The
-// shipped drawings are rasterised when the game is built (tintora_rasters, into "SpriteRasters"
-// beside the executable): a raster found there is used before the data folder's, so even a
-// first start rasterises nothing that was shipped.
+// bytes) for later runs. The shipped drawings are rasterised when the game is built
+// (tintora_rasters, into "SpriteRasters" beside the executable, or installed): a raster found
+// there is used before the cache folder's, so even a first start rasterises nothing shipped.
 #include <memory>
 #include <string>
 #include <unordered_map>
