@@ -187,6 +187,9 @@ void BM_GameFirstFrame(benchmark::State& state, Mode mode) {
                                       "--script", "-"};
         if (mode == Mode::Headless || mode == Mode::HeadlessFirst) {
             a.emplace_back("--headless");
+        } else {
+            // The bare program's window size (the game would fit its window to the display).
+            a.insert(a.end(), {"--screen", "540x960"});
         }
         return a;
     };
@@ -257,6 +260,8 @@ void BM_StartupRatio(benchmark::State& state, Mode mode) {
                                       "--script", "-"};
         if (headless) {
             a.emplace_back("--headless");
+        } else {
+            a.insert(a.end(), {"--screen", "540x960"});
         }
         return a;
     };

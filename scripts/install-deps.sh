@@ -14,7 +14,7 @@ packages=(
   mono-mcs mono-runtime libmono-corlib4.5-cil libmono-system-runtime-serialization4.0-cil
   sox xvfb xauth
   libcli11-dev
-  desktop-file-utils appstream man-db fontconfig binutils dpkg-dev
+  desktop-file-utils appstream man-db fontconfig binutils dpkg-dev x11-utils
 )
 
 missing=()

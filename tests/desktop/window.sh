@@ -8,17 +8,45 @@
 # Usage: window.sh TINTORA
 set -euo pipefail
 bin=$(realpath "$1")
-command -v xvfb-run >/dev/null || { echo "window: no xvfb-run, skipped"; exit 77; }
+command -v Xvfb >/dev/null || { echo "window: no Xvfb, skipped"; exit 77; }
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb=""
+trap 'undisplay; rm -rf "$work"' EXIT
 fail() { echo "window: FAILED: $*" >&2; exit 1; }
+# In a sanitizer build: the X and graphics driver libraries keep allocations of their own and
+# are unloaded before the leak check, which then cannot tell whose they were; the headless
+# tests check the game's own memory.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# No session bus: without an address, the D-Bus library that SDL's video start opens would try
+# to launch a bus through the X display and can wait on it for good.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
 
+# display SCREEN: a virtual display of that size of our own (the server picks a free display
+# number itself, so that parallel tests never race for one), as DISPLAY; undisplay stops it.
+undisplay() {
+    [ -z "$xvfb" ] || { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true; }
+    xvfb=""
+}
+display() {
+    undisplay
+    rm -f "$work/displayfd"
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/displayfd" \
+        </dev/null >/dev/null 2>"$work/xvfb.log" &
+    xvfb=$!
+    for _ in $(seq 100); do
+        [ -s "$work/displayfd" ] && break
+        sleep 0.05
+    done
+    [ -s "$work/displayfd" ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+    export DISPLAY=":$(head -1 "$work/displayfd")"
+}
 # run SCREEN DATA SCRIPT: the state lines the windowed game printed
 run() {
     printf '%b' "$3" >"$work/script.txt"
-    timeout -k 5 60 xvfb-run -a -s "-screen 0 ${1}x24" \
-        "$bin" --offline --data-dir "$2" --script "$work/script.txt" 2>"$work/err.txt" ||
-        { tail -20 "$work/err.txt" >&2; fail "the game on ${1} did not run its script"; }
+    display "$1"
+    timeout -k 5 60 "$bin" --offline --data-dir "$2" --script "$work/script.txt" 2>"$work/err.txt" ||
+        { tail -20 "$work/err.txt" >&2; undisplay; fail "the game on ${1} did not run its script"; }
+    undisplay
 }
 # field STATE_LINE EXPRESSION: a value from one state line (python expression over s)
 field() { python3 -c "import json,sys; s=json.loads(sys.argv[1]); print($2)" "$1"; }
@@ -46,16 +74,22 @@ mapfile -t lines < <(run 1366x768 "$data" 'frames 5\nstate\nquit\n')
 [ "$(field "${lines[0]}" "s['fullscreen']")" = "False" ] || fail "the start after Alt+Enter was fullscreen"
 # The icon, read off the open window; the terminal of that windowed start.
 printf 'frames 240\nquit\n' >"$work/script.txt"
-timeout -k 5 60 xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
-    "$0" --offline --data-dir "$1" --script "$2" 2>"$3" &
-    for _ in $(seq 50); do
-        id=$(xwininfo -root -tree | awk "/\"Tintora\"/ { print \$1; exit }")
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    sleep 0.5
-    xprop -len 600000 -id "$id" -f _NET_WM_ICON 32c _NET_WM_ICON
-    wait' "$bin" "$work/data-icon" "$work/script.txt" "$work/err.txt" >"$work/icon.txt"
+display 1366x768
+timeout -k 5 60 "$bin" --offline --data-dir "$work/data-icon" --script "$work/script.txt" \
+    2>"$work/err.txt" &
+game=$!
+for _ in $(seq 50); do
+    id=$(xwininfo -root -tree | awk '/"Tintora"/ { print $1; exit }')
+    [ -n "$id" ] && break
+    sleep 0.1
+done
+for _ in $(seq 50); do
+    xprop -len 600000 -id "$id" -f _NET_WM_ICON 32c _NET_WM_ICON >"$work/icon.txt" 2>/dev/null
+    grep -q "= 256, 256" "$work/icon.txt" && break
+    sleep 0.1
+done
+wait "$game" || { undisplay; fail "the windowed game did not run its script"; }
+undisplay
 python3 - "$work/icon.txt" <<'PY' || fail "the window has no icon of the game: $(head -c 200 "$work/icon.txt")"
 import sys
 text = open(sys.argv[1]).read().split("=", 1)[1]
