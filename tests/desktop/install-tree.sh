@@ -51,4 +51,14 @@ grep -q '"level":1' "$work/state.txt" || fail "no state line"
 [ ! -e "$work/data/TemporaryCache/sprites" ] || fail "drawings were rasterised at run time"
 (cd / && "$prefix/bin/levelgen" check >"$work/check.txt") || fail "installed levelgen check"
 grep -q "2000 levels" "$work/check.txt" || fail "installed levelgen checked another set"
+# Without the installed rasters, the drawings are rasterised once and kept in the cache folder
+# ($XDG_CACHE_HOME/tintora), not in the data folder ($XDG_DATA_HOME/tintora).
+rm -rf "$prefix/share/tintora/SpriteRasters"
+(cd / && HOME="$work/home" XDG_DATA_HOME="$work/xdg-data" XDG_CACHE_HOME="$work/xdg-cache" \
+    "$prefix/bin/tintora" --headless --offline --script "$work/script.txt" >/dev/null \
+    2>"$work/err.txt") || { tail -20 "$work/err.txt"; fail "the game without installed rasters"; }
+[ -n "$(find "$work/xdg-cache/tintora/sprites" -name '*.rgba' 2>/dev/null)" ] ||
+    fail "no rasters in \$XDG_CACHE_HOME/tintora/sprites"
+[ -z "$(find "$work/xdg-data" -name '*.rgba')" ] || fail "rasters in the data folder"
+[ -d "$work/xdg-data/tintora" ] || fail "the default data folder was not used"
 echo "install-tree: installed into an empty prefix; validators passed; the game played level 1 from /"
