@@ -127,11 +127,11 @@ std::future<std::optional<std::string>> CheckShippedLevelsAside(const RunnerOpti
 
 int RunTintora(const RunnerOptions& options) {
     // A settings file that cannot be used stops the start before anything opens.
+    SetTerminalLevel(options);
     const std::optional<ServiceSettings> settings = ReadServiceSettings(options);
     if (!settings) {
         return 2;
     }
-    SetTerminalLevel(options);
     if (!options.dataDir.empty()) {
         if (const std::optional<std::string> problem = DataDirProblem(options.dataDir)) {
             std::fprintf(stderr, "tintora: --data-dir: %s\n", problem->c_str());
