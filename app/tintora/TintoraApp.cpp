@@ -126,8 +126,8 @@ std::future<std::optional<std::string>> CheckShippedLevelsAside(const RunnerOpti
 }  // namespace
 
 int RunTintora(const RunnerOptions& options) {
-    // A settings file that cannot be used stops the start before anything opens.
     SetTerminalLevel(options);
+    // A settings file that cannot be used stops the start before anything opens.
     const std::optional<ServiceSettings> settings = ReadServiceSettings(options);
     if (!settings) {
         return 2;
