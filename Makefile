@@ -4,7 +4,7 @@ CMAKE_ARGS ?=
 JOBS ?= $(shell nproc)
 CTEST_ARGS ?=
 
-.PHONY: deps configure build play serve play-online test bench clean
+.PHONY: deps configure build play serve play-online test bench install package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -29,6 +29,16 @@ play-online: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+
+# Installs the game (and the development server and level tool) below $(PREFIX), e.g.
+# `make install PREFIX=$$HOME/.local`; DESTDIR works as usual.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian packages tintora and tintora-tools in $(BUILD), checked (scripts/check-package.sh).
+package: build
+	bash scripts/check-package.sh $(BUILD)
 
 bench: build
 	@bash bench/run-all.sh $(BUILD)

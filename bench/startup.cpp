@@ -223,6 +223,9 @@ void BM_GameFirstFrame(benchmark::State& state, Mode mode) {
                                       "--script", "-"};
         if (IsHeadless(mode)) {
             a.emplace_back("--headless");
+        } else {
+            // The bare program's window size (the game would fit its window to the display).
+            a.insert(a.end(), {"--screen", "540x960"});
         }
         return a;
     };
@@ -287,6 +290,8 @@ void BM_StartupRatio(benchmark::State& state, Mode mode) {
                                       "--script", "-"};
         if (headless) {
             a.emplace_back("--headless");
+        } else {
+            a.insert(a.end(), {"--screen", "540x960"});
         }
         return a;
     };

@@ -15,6 +15,8 @@ function(tintora_find_dependencies)
   find_package(OpenSSL REQUIRED GLOBAL)
   find_package(SQLite3 REQUIRED GLOBAL)
   find_package(Threads REQUIRED GLOBAL)
+  # The command lines of the game and the level tool (header-only).
+  find_package(CLI11 2.1 CONFIG REQUIRED GLOBAL)
   if(TINTORA_TESTS)
     find_package(GTest REQUIRED GLOBAL)
   endif()

@@ -13,6 +13,8 @@ packages=(
   clang libclang-rt-14-dev clang-format python3
   mono-mcs mono-runtime libmono-corlib4.5-cil libmono-system-runtime-serialization4.0-cil
   sox xvfb xauth wrk strace
+  libcli11-dev
+  desktop-file-utils appstream man-db fontconfig binutils dpkg-dev x11-utils
 )
 
 missing=()

@@ -28,13 +28,17 @@ std::optional<ServiceSettings> ReadServiceSettings(const RunnerOptions& options)
     return read.settings;
 }
 
-bool StartGame(engine::Engine& engine, engine::ScriptRegistry& registry,
-               const RunnerOptions& options, const ServiceSettings& settings) {
+void ConfigurePlatformFacts(const RunnerOptions& options) {
     engine::ApplicationConfig config;
     config.dataDir = options.dataDir;
     config.systemLanguage = options.systemLanguage;
     config.offline = options.offline;
     engine::Application::Configure(config);
+}
+
+bool StartGame(engine::Engine& engine, engine::ScriptRegistry& registry,
+               const RunnerOptions& options, const ServiceSettings& settings) {
+    ConfigurePlatformFacts(options);
 
     if (options.testScene) {
         BuildTestScene(engine, registry);

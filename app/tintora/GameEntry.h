@@ -16,6 +16,9 @@ class Engine;
 // (unknown members, refused addresses) go to the log.
 std::optional<ServiceSettings> ReadServiceSettings(const RunnerOptions& options);
 
+// The platform facts from the flags: data folder, system language, offline.
+void ConfigurePlatformFacts(const RunnerOptions& options);
+
 // False when the game could not be started (the reason is logged).
 bool StartGame(engine::Engine& engine, engine::ScriptRegistry& registry,
                const RunnerOptions& options, const ServiceSettings& settings);

@@ -1,7 +1,12 @@
 #pragma once
 // Wraps the real platform so that the script runner can add events (taps, typed text) that
-// reach the game on the next frame exactly like the platform's own.
+// reach the game on the next frame exactly like the platform's own, and so that the executable
+// can take some events (the fullscreen keys) for itself before the game sees them.
+#include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Platform.h"
@@ -12,11 +17,19 @@ class InjectingPlatform : public engine::Platform {
         : inner_(std::move(inner)) {}
 
     void Inject(engine::PlatformEvent event) { pending_.push_back(std::move(event)); }
+    // Called for every event, the platform's and injected ones; true keeps it from the game.
+    void SetFilter(std::function<bool(const engine::PlatformEvent&)> filter) {
+        filter_ = std::move(filter);
+    }
 
     void PumpEvents(std::vector<engine::PlatformEvent>& out) override {
+        const auto before = static_cast<std::ptrdiff_t>(out.size());
         inner_->PumpEvents(out);
         out.insert(out.end(), pending_.begin(), pending_.end());
         pending_.clear();
+        if (filter_) {
+            out.erase(std::remove_if(out.begin() + before, out.end(), filter_), out.end());
+        }
     }
     double RealTimeSeconds() const override { return inner_->RealTimeSeconds(); }
     int ScreenWidth() const override { return inner_->ScreenWidth(); }
@@ -27,4 +40,5 @@ class InjectingPlatform : public engine::Platform {
   private:
     std::unique_ptr<engine::Platform> inner_;
     std::vector<engine::PlatformEvent> pending_;
+    std::function<bool(const engine::PlatformEvent&)> filter_;
 };

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "InjectingPlatform.h"
 #include "ScriptRunner.h"
 #include "StartChecks.h"
+#include "WindowMode.h"
 #include "engine/backend/Audio.h"
 #include "engine/backend/FontLibrary.h"
 #include "engine/backend/ImageLoader.h"
@@ -30,6 +32,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/debuggui/DebugGui.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
 #include "engine/resources/Resources.h"
 #include "engine/routine/RoutineScheduler.h"
@@ -44,14 +47,65 @@ double Rounded(double v) {
     return std::round(v * 1e6) / 1e6;
 }
 
-// `name` beside the executable (e.g. "Resources": a link to assets/Resources in a build tree).
-std::string BesideExecutable(const std::string& name) {
+// The shipped folder `name` ("Resources", "SpriteRasters"): beside the executable (in a build
+// tree, Resources is a link to assets/Resources), else in ../share/tintora from it (installed).
+// The first of the two when neither exists.
+std::string ShippedFolder(const std::string& name) {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) {
         return name;
     }
-    return (exe.parent_path() / name).string();
+    const fs::path beside = exe.parent_path() / name;
+    const fs::path installed = exe.parent_path() / ".." / "share" / "tintora" / name;
+    if (!fs::is_directory(beside, ec) && fs::is_directory(installed, ec)) {
+        return installed.lexically_normal().string();
+    }
+    return beside.string();
+}
+
+// Error lines that only say an optional online service is not there (no network, no remote
+// configuration source): on the terminal they are warnings. The log files keep them as errors.
+constexpr std::string_view kServiceMissingLines[] = {
+    "[CdnConfig] Load Config Json is empty",
+    "Fetch canceled or Fetch encountered an error",
+};
+
+std::optional<engine::LogType> OnTerminal(engine::LogType type, std::string_view message) {
+    if (type == engine::LogType::Error) {
+        for (std::string_view line : kServiceMissingLines) {
+            if (message.ends_with(line)) {
+                return engine::LogType::Warning;
+            }
+        }
+    }
+    return type;
+}
+
+// What reaches the terminal: --log-level, else warnings and errors in a window and every line
+// headless (the log files keep every line either way). "debug" adds the SDL library's own.
+void SetTerminalLevel(const RunnerOptions& options) {
+    engine::Debug::SetConsoleFilter(OnTerminal);
+    const std::string level =
+        options.logLevel.empty() ? (options.headless ? "info" : "warning") : options.logLevel;
+    engine::Debug::SetConsoleLevel(level == "error"     ? engine::LogType::Error
+                                   : level == "warning" ? engine::LogType::Warning
+                                                        : engine::LogType::Log);
+    if (level == "debug") {
+        SDL_LogSetAllPriority(SDL_LOG_PRIORITY_DEBUG);
+    }
+}
+
+// Gives the window the game's icon (the shipped drawing, rasterised like every other).
+void SetWindowIcon(engine::SdlPlatform& window) {
+    const std::string file = engine::Resources::ResolveFile("Sprites/UI/app_icon", {".svg"});
+    const auto icon = file.empty() ? nullptr : engine::ImageLoader::Instance().Load(file);
+    if (!icon) {
+        engine::Debug::LogWarning("the window has no icon: cannot load Sprites/UI/app_icon.svg");
+        return;
+    }
+    window.SetIcon(icon->data(), icon->width(), icon->height());
 }
 
 // The window's renderer: TINTORA_RENDERER=auto|software|accelerated forces a choice (auto, the
@@ -90,6 +144,7 @@ std::future<std::optional<std::string>> CheckShippedLevelsAside(const RunnerOpti
 }  // namespace
 
 int RunTintora(const RunnerOptions& options) {
+    SetTerminalLevel(options);
     // A settings file that cannot be used stops the start before anything opens.
     const std::optional<ServiceSettings> settings = ReadServiceSettings(options);
     if (!settings) {
@@ -100,13 +155,27 @@ int RunTintora(const RunnerOptions& options) {
             std::fprintf(stderr, "tintora: --data-dir: %s\n", problem->c_str());
             return 2;
         }
+    } else if (const std::optional<std::string> problem =
+                   DataDirProblem(engine::Application::persistentDataPathAsIs())) {
+        std::fprintf(stderr, "tintora: %s (set XDG_DATA_HOME or use --data-dir)\n",
+                     problem->c_str());
+        return 2;
+    }
+    // A script that cannot be read stops the start before anything opens.
+    std::ifstream scriptFile;
+    if (!options.script.empty() && options.script != "-") {
+        scriptFile.open(options.script);
+        if (!scriptFile) {
+            std::fprintf(stderr, "tintora: --script: cannot read %s\n", options.script.c_str());
+            return 2;
+        }
     }
     const int width =
         options.screenWidth > 0 ? options.screenWidth : (options.headless ? 1080 : 540);
     const int height =
         options.screenHeight > 0 ? options.screenHeight : (options.headless ? 1920 : 960);
 
-    engine::Resources::SetRoot(options.resources.empty() ? BesideExecutable("Resources")
+    engine::Resources::SetRoot(options.resources.empty() ? ShippedFolder("Resources")
                                                          : options.resources);
     // Without readable shipped levels the game would only ever play its built-in level: the
     // start stops before the launch touches the working levels. (A resource root without the
@@ -122,7 +191,15 @@ int RunTintora(const RunnerOptions& options) {
         // The text library loads while the graphics driver starts (tens of milliseconds on
         // one thread); the first frame's title needs it.
         textLibrary.emplace();
-        auto sdl = engine::SdlPlatform::Create(width, height, "Tintora", RendererOptions());
+        std::unique_ptr<engine::SdlPlatform> sdl;
+        if (options.screenWidth > 0) {
+            sdl = engine::SdlPlatform::Create(width, height, "Tintora", RendererOptions());
+        } else {
+            // The preferences live in the data folder: the platform facts first.
+            ConfigurePlatformFacts(options);
+            sdl = engine::SdlPlatform::Create(FitPortraitWindow, "Tintora", FullscreenPreferred(),
+                                              RendererOptions());
+        }
         if (!sdl) {
             std::fprintf(stderr, "tintora: cannot open a window (try --headless)\n");
             return 1;
@@ -146,9 +223,29 @@ int RunTintora(const RunnerOptions& options) {
     }
 
     // The shipped drawings' rasters, made at build time (named after the drawings' bytes).
-    engine::ImageLoader::Instance().SetShippedRasterFolder(BesideExecutable("SpriteRasters"));
+    engine::ImageLoader::Instance().SetShippedRasterFolder(ShippedFolder("SpriteRasters"));
     engine::SpriteLoader::InstallResourceLoaders();
     engine::RegisterUIComponents();
+    if (window != nullptr) {
+        SetWindowIcon(*window);
+    }
+
+    // F11 and Alt+Enter: the whole screen or a window, kept for the next start. Headless the
+    // choice is only kept (the runner's "fullscreen" state key shows it).
+    auto isFullscreen = [window] {
+        return window != nullptr ? window->fullscreen() : FullscreenPreferred();
+    };
+    platform->SetFilter([window, isFullscreen](const engine::PlatformEvent& e) {
+        if (!IsFullscreenShortcut(e)) {
+            return false;
+        }
+        const bool on = !isFullscreen();
+        if (window != nullptr) {
+            window->SetFullscreen(on);
+        }
+        SetFullscreenPreferred(on);
+        return true;
+    });
 
     engine::Audio audio;
     if (!options.headless) {
@@ -176,20 +273,34 @@ int RunTintora(const RunnerOptions& options) {
                 {"reason", choice.reason}};
     });
     engine::DebugGui* gui = engine::DebugGui::Install(engine, ui, window);  // F1
-    registry.AddCommand("key", "key esc|f1|CODE",
+    registry.AddState("fullscreen",
+                      [isFullscreen] { return engine::ScriptRegistry::Json(isFullscreen()); });
+    if (window != nullptr) {
+        // Where the window is on the desktop and how large (window coordinates).
+        registry.AddState("window", [window] {
+            int x = 0, y = 0, w = 0, h = 0;
+            SDL_GetWindowPosition(window->window(), &x, &y);
+            SDL_GetWindowSize(window->window(), &w, &h);
+            return engine::ScriptRegistry::Json({{"x", x}, {"y", y}, {"w", w}, {"h", h}});
+        });
+    }
+    registry.AddCommand("key", "key esc|f1|f11|alt+enter|CODE",
                         [platform](const std::vector<std::string>& args, std::string& error) {
-                            int code = 0;
-                            if (args.size() == 1 && args[0] == "esc") {
-                                code = SDLK_ESCAPE;
-                            } else if (args.size() == 1 && args[0] == "f1") {
-                                code = SDLK_F1;
-                            } else if (args.size() != 1 || !ParseKeyCode(args[0], code)) {
-                                error = "usage: key esc|f1|CODE (an SDL key code)";
-                                return false;
-                            }
                             engine::PlatformEvent e;
                             e.type = engine::PlatformEvent::Type::Key;
-                            e.key = code;
+                            if (args.size() == 1 && args[0] == "esc") {
+                                e.key = SDLK_ESCAPE;
+                            } else if (args.size() == 1 && args[0] == "f1") {
+                                e.key = SDLK_F1;
+                            } else if (args.size() == 1 && args[0] == "f11") {
+                                e.key = SDLK_F11;
+                            } else if (args.size() == 1 && args[0] == "alt+enter") {
+                                e.key = SDLK_RETURN;
+                                e.alt = true;
+                            } else if (args.size() != 1 || !ParseKeyCode(args[0], e.key)) {
+                                error = "usage: key esc|f1|f11|alt+enter|CODE (an SDL key code)";
+                                return false;
+                            }
                             platform->Inject(e);
                             return true;
                         });
@@ -320,12 +431,7 @@ int RunTintora(const RunnerOptions& options) {
         if (options.script == "-") {
             status = runner.Run(std::cin);
         } else {
-            std::ifstream in(options.script);
-            if (!in) {
-                std::fprintf(stderr, "tintora: cannot read script %s\n", options.script.c_str());
-                return 1;
-            }
-            status = runner.Run(in);
+            status = runner.Run(scriptFile);
         }
         // A windowed session stays open after its script until the window is closed.
         while (status == 0 && window != nullptr && !runner.quitRequested() &&

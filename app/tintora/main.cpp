@@ -9,14 +9,14 @@
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParsedOptions parsed = ParseRunnerOptions(args);
+    if (!parsed.text.empty()) {
+        std::fputs(parsed.text.c_str(), stdout);
+        return 0;
+    }
     if (!parsed.options) {
         std::fprintf(stderr, "tintora: %s\nRun tintora --help for the flags.\n",
                      parsed.error.c_str());
         return 2;
-    }
-    if (parsed.options->help) {
-        std::fputs(RunnerHelpText().c_str(), stdout);
-        return 0;
     }
     return RunTintora(*parsed.options);
 }

@@ -21,7 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Rasterised SVG pictures are kept in the data folder under "cache/sprites/", named after the
+// Rasterised SVG pictures are kept in the cache folder (Application::temporaryCachePath(), by
+// default $XDG_CACHE_HOME/<product>) under "sprites/", named after the
 // FNV-1a hash and the length of the SVG's bytes: a changed drawing gets a file of its own. A
 // cache file is 'T' 'R' 'G' '1', width and height (32-bit, this machine's order), then the
 // RGBA rows; one of any other length is not used (and written anew).
@@ -66,7 +67,7 @@ std::string ImageLoader::RasterName(const std::string& svg) {
 
 namespace {
 
-constexpr const char* kRasterFolder = "cache/sprites";
+constexpr const char* kRasterFolder = "sprites";
 
 std::shared_ptr<Texture2D> ReadRaster(const fs::path& file) {
     const std::optional<std::string> bytes = ReadAll(file.string());
@@ -173,8 +174,7 @@ std::shared_ptr<Texture2D> ImageLoader::LoadSvg(const std::string& path) {
         texture = ReadRaster(fs::path(shippedRasters_) / name);
     }
     if (!texture) {
-        texture =
-            ReadRaster(fs::path(Application::persistentDataPathAsIs()) / kRasterFolder / name);
+        texture = ReadRaster(fs::path(Application::temporaryCachePath()) / kRasterFolder / name);
     }
     if (!texture) {
         std::string error;
@@ -183,7 +183,7 @@ std::shared_ptr<Texture2D> ImageLoader::LoadSvg(const std::string& path) {
             backend_log::Warning("cannot load picture " + path + ": " + error);
             return nullptr;
         }
-        WriteRaster((fs::path(Application::persistentDataPath()) / kRasterFolder / name).string(),
+        WriteRaster((fs::path(Application::temporaryCachePath()) / kRasterFolder / name).string(),
                     *texture);
     }
     texture->name = path;

@@ -14,6 +14,7 @@ struct PlatformEvent {
     float x = 0, y = 0;  // screen pixels, origin top-left
     std::string text;
     int key = 0;
+    bool alt = false;  // Key: an Alt key was held
 };
 
 class Platform {

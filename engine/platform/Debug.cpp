@@ -16,6 +16,8 @@ struct LogSink {
     std::vector<std::pair<int, Debug::Listener>> listeners;
     int nextId = 1;
     bool console = true;
+    LogType least = LogType::Log;
+    Debug::ConsoleFilter filter;
 };
 
 // Never destroyed: objects torn down at exit may still log.
@@ -56,8 +58,11 @@ void Debug::Write(LogType type, std::string_view text) {
     LogSink& s = Sink();
     std::lock_guard lock(s.mutex);
     if (s.console || inListener) {
-        std::fprintf(stderr, "%s%.*s\n", Prefix(type), static_cast<int>(message.size()),
-                     message.data());
+        const std::optional<LogType> shown = s.filter ? s.filter(type, message) : type;
+        if (shown && (*shown >= s.least || inListener)) {
+            std::fprintf(stderr, "%s%.*s\n", Prefix(*shown), static_cast<int>(message.size()),
+                         message.data());
+        }
     }
     if (inListener)
         return;
@@ -90,6 +95,24 @@ void Debug::SetConsoleOutput(bool on) {
     LogSink& s = Sink();
     std::lock_guard lock(s.mutex);
     s.console = on;
+}
+
+void Debug::SetConsoleLevel(LogType least) {
+    LogSink& s = Sink();
+    std::lock_guard lock(s.mutex);
+    s.least = least;
+}
+
+void Debug::SetConsoleFilter(ConsoleFilter filter) {
+    LogSink& s = Sink();
+    std::lock_guard lock(s.mutex);
+    s.filter = std::move(filter);
+}
+
+LogType Debug::consoleLevel() {
+    LogSink& s = Sink();
+    std::lock_guard lock(s.mutex);
+    return s.least;
 }
 
 bool Debug::consoleOutput() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,15 @@ class Debug {
     // Standard error output, on by default.
     static void SetConsoleOutput(bool on);
     static bool consoleOutput();
+    // The least severe kind of line that reaches standard error (default: every line);
+    // listeners hear every line whatever it says.
+    static void SetConsoleLevel(LogType least);
+    static LogType consoleLevel();
+    // Decides how a line shows on standard error: as the kind it returns (then subject to the
+    // console level), or not at all (nullopt). Empty: every line as logged. Listeners hear
+    // every line as logged whatever it says.
+    using ConsoleFilter = std::function<std::optional<LogType>(LogType type, std::string_view)>;
+    static void SetConsoleFilter(ConsoleFilter filter);
 };
 
 }  // namespace engine

@@ -11,6 +11,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 bin="${1:-$here/../../build/app/tintora/tintora}"
 command -v strace >/dev/null || { echo "threads_end_before_exit: strace is missing (scripts/install-deps.sh)"; exit 1; }
 work="$(mktemp -d -t tintora-threads.XXXXXX)"
+# No session bus: SDL's video start otherwise looks for one and can wait on it.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
 [ -n "${KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
 printf 'frames 30\n' >"$work/frames.txt"
 printf 'frames 30\nquit\n' >"$work/quit.txt"

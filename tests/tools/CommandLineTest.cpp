@@ -118,8 +118,8 @@ TEST(CommandLine, UnknownCommandsAndOptionsAreUsageErrors) {
     EXPECT_EQ(Levelgen("frobnicate").status, 2);
     EXPECT_EQ(Levelgen("check --colour-blind").status, 2);
     const Outcome run = Levelgen("generate --levels many");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_THAT(run.output, HasSubstr("--levels wants a whole number"));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.output, HasSubstr("--levels: wants a whole number of at least 3"));
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST(LevelgenPublish, RefusesBadStampsPrefixesAndMissingArguments) {
         {"publish '" + dir.str() + "' --stamp 5 --storage-prefix http://127.0.0.1/x/",
          "ending with \"/o/\""},
         {"publish '" + dir.str() + "'", "--stamp"},
-        {"publish --stamp 5", "one output folder"},
+        {"publish --stamp 5", "OUT is required"},
     };
     for (const auto& c : cases) {
         std::string output;

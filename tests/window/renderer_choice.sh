@@ -12,6 +12,8 @@ if ! command -v xvfb-run >/dev/null; then
 fi
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
+# No session bus: SDL's video start otherwise looks for one and can wait on it.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$data/no-session-bus"
 
 # The renderer member of the state line of a windowed run with TINTORA_RENDERER=$1. In a
 # sanitizer build the leak check leaves out Mesa's OpenGL driver, which SDL loads for the

@@ -8,7 +8,41 @@
 
 namespace engine {
 
+ScreenRect KeepTitleBarVisible(ScreenRect window, int topBorder, ScreenRect usable) {
+    // Inside the area where it fits; past the bottom or right edge only when it is larger,
+    // never past the top (the title bar) or the left edge.
+    window.y = std::min(window.y, usable.y + usable.h - window.h);
+    window.x = std::min(window.x, usable.x + usable.w - window.w);
+    window.y = std::max(window.y, usable.y + topBorder);
+    window.x = std::max(window.x, usable.x);
+    return window;
+}
+
+namespace {
+
+// The usable area of the display that holds `window` (display 0 before there is a window).
+ScreenRect UsableArea(SDL_Window* window) {
+    const int display = window != nullptr ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
+    SDL_Rect r{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0) {
+        return {};
+    }
+    return {r.x, r.y, r.w, r.h};
+}
+
+}  // namespace
+
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(int width, int height, const std::string& title,
+                                                 const RendererChoiceOptions& renderer) {
+    return Create(
+        [width, height](int, int) {
+            return std::pair{width, height};
+        },
+        title, false, renderer);
+}
+
+std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SizeChooser& size, const std::string& title,
+                                                 bool fullscreen,
                                                  const RendererChoiceOptions& renderer) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         backend_log::Error(std::string("cannot start SDL video: ") + SDL_GetError());
@@ -19,9 +53,18 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(int width, int height, const st
     // per frame at phone sizes. Only the software renderer uses the window's pixels.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     std::unique_ptr<SdlPlatform> platform(new SdlPlatform());
-    platform->window_ = SDL_CreateWindow(
-        title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, width),
-        std::max(1, height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const ScreenRect usable = UsableArea(nullptr);
+    auto [width, height] = size(usable.w, usable.h);
+    width = std::max(1, width);
+    height = std::max(1, height);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (usable.w > 0) {
+        x = usable.x + (usable.w - width) / 2;
+        y = usable.y + (usable.h - height) / 2;
+    }
+    platform->window_ = SDL_CreateWindow(title.c_str(), x, y, width, height,
+                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                             (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (platform->window_ == nullptr) {
         backend_log::Error(std::string("cannot open a window: ") + SDL_GetError());
         return nullptr;
@@ -37,6 +80,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(int width, int height, const st
     platform->renderer_ = std::make_unique<Renderer>(platform->sdlRenderer_);
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_StartTextInput();
+    if (!fullscreen) {
+        platform->KeepOnScreen();
+    }
     return platform;
 }
 
@@ -137,6 +183,7 @@ void SdlPlatform::PumpEvents(std::vector<PlatformEvent>& out) {
             case SDL_KEYDOWN:
                 ev.type = PlatformEvent::Type::Key;
                 ev.key = static_cast<int>(e.key.keysym.sym);
+                ev.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
                 out.push_back(ev);
                 break;
             default:
@@ -155,6 +202,50 @@ int SdlPlatform::ScreenWidth() const {
 }
 int SdlPlatform::ScreenHeight() const {
     return renderer_ ? renderer_->OutputHeight() : 0;
+}
+
+void SdlPlatform::SetFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        backend_log::Warning(std::string("cannot change to or from fullscreen: ") + SDL_GetError());
+        return;
+    }
+    if (!on) {
+        KeepOnScreen();
+    }
+}
+
+bool SdlPlatform::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+           SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void SdlPlatform::KeepOnScreen() {
+    const ScreenRect usable = UsableArea(window_);
+    if (usable.w <= 0 || fullscreen()) {
+        return;
+    }
+    ScreenRect at;
+    SDL_GetWindowPosition(window_, &at.x, &at.y);
+    SDL_GetWindowSize(window_, &at.w, &at.h);
+    int top = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, nullptr, nullptr, nullptr) != 0) {
+        top = 0;  // not known (yet): the window's own top edge stays on the screen
+    }
+    const ScreenRect moved = KeepTitleBarVisible(at, top, usable);
+    if (moved.x != at.x || moved.y != at.y) {
+        SDL_SetWindowPosition(window_, moved.x, moved.y);
+    }
+}
+
+void SdlPlatform::SetIcon(const std::uint8_t* rgba, int width, int height) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(rgba), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon == nullptr) {
+        backend_log::Warning(std::string("cannot set the window icon: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 void SdlPlatform::Present() {

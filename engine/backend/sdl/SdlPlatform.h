@@ -2,10 +2,12 @@
 // Windowed play: a resizable portrait window with an SDL renderer. Mouse and touch become
 // pointer events (the mouse is pointer -1, fingers count from 0), typed text becomes Text
 // events, key presses Key events and closing the window a Quit event.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/Renderer.h"
@@ -18,10 +20,29 @@ union SDL_Event;
 
 namespace engine {
 
+// A rectangle on the desktop, in window coordinates.
+struct ScreenRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Where a window of `window`'s size and position goes so that it and its title bar
+// (`topBorder` pixels above the window's top edge) stay inside `usable`, moved as little as it
+// takes; a window larger than the area keeps its title bar and left edge inside it.
+ScreenRect KeepTitleBarVisible(ScreenRect window, int topBorder, ScreenRect usable);
+
 class SdlPlatform : public Platform {
   public:
+    // The window's size in pixels, chosen from the usable area (without panels and docks) of
+    // the display it opens on.
+    using SizeChooser = std::function<std::pair<int, int>(int usableWidth, int usableHeight)>;
+
     // Null (with a log line) when no window can be opened.
     static std::unique_ptr<SdlPlatform> Create(int width, int height, const std::string& title,
+                                               const RendererChoiceOptions& renderer = {});
+    // A window of the chosen size centred in the usable area, on the whole screen (desktop
+    // fullscreen) when `fullscreen`, drawn with the renderer `renderer` chooses.
+    static std::unique_ptr<SdlPlatform> Create(const SizeChooser& size, const std::string& title,
+                                               bool fullscreen = false,
                                                const RendererChoiceOptions& renderer = {});
     ~SdlPlatform() override;
 
@@ -38,6 +59,14 @@ class SdlPlatform : public Platform {
     SDL_Window* window() const { return window_; }
     // Which renderer the window draws with, and why.
     const RendererChoice& rendererChoice() const { return rendererChoice_; }
+
+    // Desktop fullscreen on or off; back in a window, its title bar is kept on the screen.
+    void SetFullscreen(bool on);
+    bool fullscreen() const;
+    // Moves the window so that its title bar is inside the display's usable area.
+    void KeepOnScreen();
+    // The window's icon: `rgba` holds width x height pixels, bytes R G B A, top row first.
+    void SetIcon(const std::uint8_t* rgba, int width, int height);
 
     // Sees every window event before it becomes a PlatformEvent; returning true keeps the
     // event from the game (a quit is always passed on). Empty: no observer.

@@ -146,7 +146,7 @@ TEST_F(LaunchRunner, TheFirstStartLeavesTheWholeLevelCopyAndRasterisesNothingShi
     }
     std::sort(copied.begin(), copied.end());
     EXPECT_EQ(copied, expected);
-    EXPECT_FALSE(fs::exists(dir / "data" / "cache" / "sprites"));
+    EXPECT_FALSE(fs::exists(dir / "data" / "TemporaryCache" / "sprites"));
 
     const Session second = Tintora("--system-language English", "frames 1\nstate\nquit\n");
     ASSERT_EQ(second.status, 0) << second.err;

@@ -4,10 +4,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/ImageLoader.h"
@@ -35,11 +38,12 @@ class Pictures : public ::testing::Test {
         engine::Application::Configure({});
         fs::remove_all(dir);
     }
-    // The rasters kept in the data folder.
+    // The rasters kept in the cache folder (with a data folder given: its "TemporaryCache").
     std::vector<fs::path> Rasters() const {
         std::vector<fs::path> files;
         std::error_code ec;
-        for (const auto& e : fs::directory_iterator(dir / "data" / "cache" / "sprites", ec)) {
+        for (const auto& e :
+             fs::directory_iterator(dir / "data" / "TemporaryCache" / "sprites", ec)) {
             files.push_back(e.path());
         }
         return files;
@@ -128,6 +132,35 @@ TEST_F(Pictures, ShippedRastersComeFirstAndOnlyForTheSameDrawing) {
     EXPECT_EQ(Rasters().size(), 1u);
     loader.Forget(svg.string());
     loader.SetShippedRasterFolder("");
+}
+
+// Without a data folder given, a raster goes to $XDG_CACHE_HOME/<product>/sprites, never to
+// the data folder ($XDG_DATA_HOME/<product>), which keeps only what the game itself stores.
+TEST_F(Pictures, RastersGoToTheCacheFolderNotTheDataFolder) {
+    const std::string oldData = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    const std::string oldCache = std::getenv("XDG_CACHE_HOME") ? std::getenv("XDG_CACHE_HOME") : "";
+    ::setenv("XDG_DATA_HOME", (dir / "xdg-data").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (dir / "xdg-cache").c_str(), 1);
+    engine::Application::Configure({});
+    auto& loader = engine::ImageLoader::Instance();
+    const fs::path svg = dir / "Sprites" / "Cached.svg";
+    std::ofstream(svg) << TwoSquares("#123456", "#654321");
+    EXPECT_TRUE(loader.Load(svg.string()));
+    loader.Forget(svg.string());
+    std::error_code ec;
+    const auto kept =
+        std::distance(fs::directory_iterator(dir / "xdg-cache" / "tintora" / "sprites", ec),
+                      fs::directory_iterator());
+    EXPECT_EQ(kept, 1);
+    EXPECT_FALSE(fs::exists(dir / "xdg-data")) << "nothing in the data folder";
+    for (const auto& [name, old] :
+         {std::pair{"XDG_DATA_HOME", oldData}, {"XDG_CACHE_HOME", oldCache}}) {
+        if (old.empty()) {
+            ::unsetenv(name);
+        } else {
+            ::setenv(name, old.c_str(), 1);
+        }
+    }
 }
 
 TEST_F(Pictures, SvgDecodesAtItsSizeWithItsColours) {

@@ -1,19 +1,26 @@
 // levelgen: generates the shipped level set, checks it, solves level files and designs the
-// palette. Run without arguments for the commands.
+// palette. `levelgen --help` lists the commands.
 //
-// Index: the command line (Parse, Number, Resources, Report); check; generate (with the stale
-// stages removed and the report written); solve; publish; palette; main.
+// Index: the command line on CLI11 (validators, options, Number, Resources, Report); check;
+// generate (with the stale stages removed and the report written); solve; publish; palette;
+// main, which builds the commands.
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include "levelgen/Generator.h"
 #include "levelgen/LevelSet.h"
@@ -27,86 +34,119 @@ using namespace levelgen;
 
 namespace {
 
-constexpr const char* kUsage = R"(usage: levelgen <command> [options]
+// CLI11's help with every description wrapped to fit 100 columns beside its name column.
+class WrappedHelp : public CLI::Formatter {
+  public:
+    std::string make_option_desc(const CLI::Option* option) const override {
+        return Wrap(CLI::Formatter::make_option_desc(option));
+    }
+    std::string make_subcommand(const CLI::App* command) const override {
+        std::stringstream out;
+        CLI::detail::format_help(out, command->get_display_name(true),
+                                 Wrap(command->get_description()), get_column_width());
+        return out.str();
+    }
 
-commands:
-  generate   make the level set and write it below the resources
-             --seed N (1) --levels N (2000) --stage-size N (100) --candidates N (10)
-             --threads N (all cores) --update-at MS (1650241434419) --report FILE.csv
-             --no-progress
-             (the default stamp is the one the built-in level-set descriptor announces, so a
-             game without remote values never starts a download)
-  check      replay every stored solution of the shipped set; exit 1 on any problem
-  solve FILE solve every level of a stage file (stored steps are ignored) and print the steps
-  publish OUT --stamp S
-             write a level set for the development server below OUT: the map and stages as
-             file-storage objects with download tokens, and descriptor.json announcing it;
-             --storage-prefix URL (the build's storage address), --levels N to publish N
-             newly generated levels (with --seed, --stage-size) instead of the shipped set
-  palette    design the palette and show how far apart its colours stay; --write stores it,
-             --shipped shows the stored palette instead
-common:      --resources DIR (the game's resource root)
-)";
+  private:
+    std::string Wrap(const std::string& text) const {
+        const std::size_t width = 100 - std::min<std::size_t>(get_column_width(), 60);
+        std::string out, word;
+        std::size_t line = 0;
+        std::istringstream words(text);
+        while (words >> word) {
+            if (line > 0 && line + 1 + word.size() > width) {
+                out += '\n';
+                line = 0;
+            } else if (line > 0) {
+                out += ' ';
+                ++line;
+            }
+            out += word;
+            line += word.size();
+        }
+        return out;
+    }
+};
 
+// The command line as given: the values of the options that take one, the switches given.
 struct Args {
-    std::string command;
     std::vector<std::string> positional;
     std::map<std::string, std::string> values;
     std::set<std::string> flags;
 };
 
-const std::set<std::string> kValueOptions = {
-    "--seed",      "--levels", "--stage-size", "--candidates", "--threads",
-    "--update-at", "--report", "--resources",  "--stamp",      "--storage-prefix"};
-const std::set<std::string> kFlagOptions = {"--write", "--shipped", "--no-progress"};
-
-bool Parse(int argc, char** argv, Args& args) {
-    if (argc < 2) {
-        return false;
-    }
-    args.command = argv[1];
-    for (int i = 2; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (kValueOptions.contains(a)) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "levelgen: %s needs a value\n", a.c_str());
-                return false;
+// A whole number of at least `min`; refused by the command line otherwise.
+CLI::Validator AtLeast(long long min) {
+    return CLI::Validator(
+        [min](std::string& text) {
+            long long value = 0;
+            const char* end = text.data() + text.size();
+            auto [p, ec] = std::from_chars(text.data(), end, value);
+            if (ec != std::errc() || p != end || value < min) {
+                return "wants a whole number of at least " + std::to_string(min) + ", not \"" +
+                       text + "\"";
             }
-            args.values[a] = argv[++i];
-        } else if (kFlagOptions.contains(a)) {
-            args.flags.insert(a);
-        } else if (a.starts_with("--")) {
-            std::fprintf(stderr, "levelgen: unknown option %s\n", a.c_str());
-            return false;
-        } else {
-            args.positional.push_back(a);
-        }
-    }
-    return true;
+            return std::string();
+        },
+        "");
 }
 
-long long Number(const Args& args, const std::string& name, long long fallback, long long min) {
+// `name` with a value, kept in args.values when given.
+CLI::Option* Value(CLI::App& command, Args& args, const std::string& name, const std::string& help,
+                   const char* type = "TEXT") {
+    return command
+        .add_option_function<std::string>(
+            name, [&args, name](const std::string& v) { args.values[name] = v; }, help)
+        ->type_name(type);
+}
+
+CLI::Option* Number(CLI::App& command, Args& args, const std::string& name, const std::string& help,
+                    long long min) {
+    return Value(command, args, name, help, "N")->check(AtLeast(min));
+}
+
+void Switch(CLI::App& command, Args& args, const std::string& name, const std::string& help) {
+    command.add_flag_callback(
+        name, [&args, name] { args.flags.insert(name); }, help);
+}
+
+void ResourcesOption(CLI::App& command, Args& args) {
+    Value(command, args, "--resources",
+          "the game's resource root (default: Resources beside levelgen, else "
+          "../share/tintora/Resources, else the source tree's)",
+          "DIR");
+}
+
+long long Number(const Args& args, const std::string& name, long long fallback) {
     const auto it = args.values.find(name);
     if (it == args.values.end()) {
         return fallback;
     }
-    size_t used = 0;
-    long long value = 0;
-    try {
-        value = std::stoll(it->second, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != it->second.size() || value < min) {
-        throw std::invalid_argument(name + " wants a whole number of at least " +
-                                    std::to_string(min) + ", not \"" + it->second + "\"");
-    }
+    // The command line checked it (AtLeast).
+    long long value = fallback;
+    std::from_chars(it->second.data(), it->second.data() + it->second.size(), value);
     return value;
 }
 
+// --resources, else the game's resources where an installed levelgen finds them (beside itself,
+// then ../share/tintora), else the source tree's.
 fs::path Resources(const Args& args) {
     const auto it = args.values.find("--resources");
-    return it != args.values.end() ? fs::path(it->second) : fs::path(LEVELGEN_DEFAULT_RESOURCES);
+    if (it != args.values.end()) {
+        return it->second;
+    }
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (const fs::path& candidate :
+             {exe.parent_path() / "Resources",
+              exe.parent_path() / ".." / "share" / "tintora" / "Resources"}) {
+            if (fs::is_directory(candidate / "data", ec)) {
+                return candidate.lexically_normal();
+            }
+        }
+    }
+    return LEVELGEN_DEFAULT_RESOURCES;
 }
 
 int Report(const std::vector<Problem>& problems) {
@@ -193,14 +233,14 @@ int Generate(const Args& args) {
         return 1;
     }
     GeneratorOptions options;
-    options.seed = static_cast<uint64_t>(Number(args, "--seed", 1, 0));
-    options.levels = static_cast<int>(Number(args, "--levels", 2000, 3));
-    options.candidates = static_cast<int>(Number(args, "--candidates", 10, 1));
+    options.seed = static_cast<uint64_t>(Number(args, "--seed", 1));
+    options.levels = static_cast<int>(Number(args, "--levels", 2000));
+    options.candidates = static_cast<int>(Number(args, "--candidates", 10));
     options.threads = static_cast<int>(
-        Number(args, "--threads", std::max(1u, std::thread::hardware_concurrency()), 1));
+        Number(args, "--threads", std::max(1u, std::thread::hardware_concurrency())));
     options.paletteSize = static_cast<int>(palette->size());
-    const int stageSize = static_cast<int>(Number(args, "--stage-size", 100, 1));
-    const std::string updateAt = std::to_string(Number(args, "--update-at", 1650241434419, 0));
+    const int stageSize = static_cast<int>(Number(args, "--stage-size", 100));
+    const std::string updateAt = std::to_string(Number(args, "--update-at", 1650241434419));
     if (options.paletteSize - 1 < kMaxColours) {
         std::fprintf(stderr, "levelgen: the palette holds %d colours, the levels need %d\n",
                      options.paletteSize - 1, kMaxColours);
@@ -345,12 +385,12 @@ int Publish(const Args& args) {
             return Report(problems);
         }
         GeneratorOptions generator;
-        generator.seed = static_cast<uint64_t>(Number(args, "--seed", 1, 0));
-        generator.levels = static_cast<int>(Number(args, "--levels", 0, 3));
+        generator.seed = static_cast<uint64_t>(Number(args, "--seed", 1));
+        generator.levels = static_cast<int>(Number(args, "--levels", 0));
         generator.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
         generator.paletteSize = static_cast<int>(palette->size());
         BuildLevelSet(GenerateLevels(generator),
-                      static_cast<int>(Number(args, "--stage-size", 100, 1)), options.stamp, map,
+                      static_cast<int>(Number(args, "--stage-size", 100)), options.stamp, map,
                       stages);
     } else {
         const LevelSet set = LoadLevelSet(root, problems);
@@ -407,28 +447,117 @@ int PaletteCommand(const Args& args) {
 
 int main(int argc, char** argv) {
     Args args;
-    if (!Parse(argc, argv, args)) {
-        std::fputs(kUsage, stderr);
+    CLI::App app(
+        "Generates the shipped level set, checks it, solves level files and designs the "
+        "palette.",
+        "levelgen");
+    app.set_version_flag("--version", "levelgen " LEVELGEN_VERSION, "print the version and exit");
+    app.set_help_flag("-h,--help", "print this text and exit");
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.require_subcommand(1, 1);
+    app.formatter(std::make_shared<WrappedHelp>());
+    app.get_formatter()->column_width(26);
+    std::function<int()> run;
+
+    CLI::App* generate =
+        app.add_subcommand("generate", "make the level set and write it below the resources");
+    generate->footer(
+        "The default stamp is the one the built-in level-set descriptor announces, so a game "
+        "without remote values never starts a download.");
+    Number(*generate, args, "--seed", "random seed (default 1)", 0);
+    Number(*generate, args, "--levels", "how many levels (default 2000)", 3);
+    Number(*generate, args, "--stage-size", "levels per stage file (default 100)", 1);
+    Number(*generate, args, "--candidates", "candidates tried per level (default 10)", 1);
+    Number(*generate, args, "--threads", "worker threads (default: all cores)", 1);
+    Number(*generate, args, "--update-at", "the set's stamp in ms (default 1650241434419)", 0)
+        ->type_name("MS");
+    Value(*generate, args, "--report", "write a CSV line per level to FILE", "FILE");
+    Switch(*generate, args, "--no-progress", "no progress line on standard error");
+    generate->callback([&] { run = [&] { return Generate(args); }; });
+
+    CLI::App* check = app.add_subcommand(
+        "check", "replay every stored solution of the shipped set; exit 1 on any problem");
+    check->callback([&] { run = [&] { return Check(args); }; });
+
+    CLI::App* solve = app.add_subcommand(
+        "solve",
+        "solve every level of a stage file (stored steps are ignored) and print the steps");
+    solve->add_option("FILE", args.positional, "the stage file")->required()->expected(1);
+    solve->callback([&] { run = [&] { return Solve(args); }; });
+
+    CLI::App* publish = app.add_subcommand(
+        "publish",
+        "write a level set for the development server below OUT: the map and stages as "
+        "file-storage objects with download tokens, and descriptor.json announcing it");
+    publish->add_option("OUT", args.positional, "the output folder")->required()->expected(1);
+    Value(*publish, args, "--stamp", "the set's stamp", "S")->required();
+    Value(*publish, args, "--storage-prefix", "the file storage's address (default: the build's)",
+          "URL");
+    Number(*publish, args, "--levels",
+           "publish N newly generated levels instead of the shipped set", 3);
+    Number(*publish, args, "--seed", "random seed of the generated levels (default 1)", 0);
+    Number(*publish, args, "--stage-size", "levels per stage file (default 100)", 1);
+    publish->callback([&] { run = [&] { return Publish(args); }; });
+
+    CLI::App* palette =
+        app.add_subcommand("palette", "design the palette and show how far apart its colours stay");
+    Switch(*palette, args, "--write", "store the designed palette");
+    Switch(*palette, args, "--shipped", "show the stored palette instead");
+    palette->callback([&] { run = [&] { return PaletteCommand(args); }; });
+
+    for (CLI::App* command : {generate, check, solve, publish, palette}) {
+        ResourcesOption(*command, args);
+    }
+
+    CLI::App* help = app.add_subcommand("help", "print this text (or a command's) and exit");
+    std::string about;
+    help->add_option("COMMAND", about, "the command to describe");
+    help->callback([&] {
+        run = [&] {
+            const CLI::App* subject = &app;
+            if (!about.empty()) {
+                try {
+                    subject = app.get_subcommand(about);
+                } catch (const CLI::OptionNotFound&) {
+                    std::fprintf(
+                        stderr,
+                        "levelgen: no command \"%s\"\nRun levelgen --help for the commands.\n",
+                        about.c_str());
+                    return 2;
+                }
+            }
+            // help() would describe the command being run (this one): the formatter directly.
+            const std::string text =
+                subject == &app
+                    ? app.get_formatter()->make_help(&app, "levelgen", CLI::AppFormatMode::Normal)
+                    : subject->help("levelgen");
+            std::fputs(text.c_str(), stdout);
+            return 0;
+        };
+    });
+
+    if (argc > 1 && argv[1][0] != '-') {
+        try {
+            app.get_subcommand(argv[1]);
+        } catch (const CLI::OptionNotFound&) {
+            std::fprintf(
+                stderr, "levelgen: unknown command \"%s\"\nRun levelgen --help for the commands.\n",
+                argv[1]);
+            return 2;
+        }
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "levelgen: %s\nRun levelgen --help for the commands.\n", e.what());
         return 2;
     }
     try {
-        if (args.command == "generate") {
-            return Generate(args);
-        }
-        if (args.command == "check") {
-            return Check(args);
-        }
-        if (args.command == "solve") {
-            return Solve(args);
-        }
-        if (args.command == "publish") {
-            return Publish(args);
-        }
-        if (args.command == "palette") {
-            return PaletteCommand(args);
-        }
-        std::fprintf(stderr, "levelgen: unknown command \"%s\"\n%s", args.command.c_str(), kUsage);
-        return 2;
+        return run();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "levelgen: %s\n", e.what());
         return 1;
