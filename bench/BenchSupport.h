@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/platform/Debug.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/UIComponents.h"
+#include "levels/LevelData.h"
 #include "services/remoteconfig/ConfigManager.h"
 #include "storage/PlayerGlobalData.h"
 
@@ -31,6 +33,22 @@ inline void PrepareGame(const std::string& name) {
     ConfigManager::ReloadColorData();
     engine::RegisterUIComponents();
     PlayerGlobalData::Instance().InitUserData();
+}
+
+// `tubes` tubes of four: all but two filled with twelve colours in turn, two empty (14 tubes:
+// twelve colours spread over twelve tubes).
+inline LevelData TubesLevel(int tubes, const std::string& puzzleId) {
+    LevelData level;
+    level.puzzle_id = puzzleId;
+    for (int t = 0; t < tubes - 2; ++t) {
+        std::vector<int32_t> tube;
+        for (int s = 0; s < 4; ++s)
+            tube.push_back(1 + (t * 5 + s * 7) % 12);
+        level.tubes.push_back(tube);
+    }
+    level.tubes.push_back({0, 0, 0, 0});
+    level.tubes.push_back({0, 0, 0, 0});
+    return level;
 }
 
 }  // namespace bench

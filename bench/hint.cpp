@@ -156,21 +156,6 @@ double ThreadSeconds() {
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-// Fourteen tubes of four: twelve colours spread over twelve tubes, two empty ones.
-::LevelData FourteenTubes() {
-    ::LevelData level;
-    level.puzzle_id = "bench-hint-14";
-    for (int t = 0; t < 12; ++t) {
-        std::vector<int32_t> tube;
-        for (int s = 0; s < 4; ++s)
-            tube.push_back(1 + (t * 5 + s * 7) % 12);
-        level.tubes.push_back(tube);
-    }
-    level.tubes.push_back({0, 0, 0, 0});
-    level.tubes.push_back({0, 0, 0, 0});
-    return level;
-}
-
 void FrameWithSearch(benchmark::State& state, bool searchOn) {
     bench::PrepareGame("hint");
     auto engine =
@@ -186,7 +171,7 @@ void FrameWithSearch(benchmark::State& state, bool searchOn) {
     }
     search->SetActive(searchOn);
     HintHelper* helper = search->GetComponent<HintHelper>();
-    const ::LevelData level = FourteenTubes();
+    const ::LevelData level = bench::TubesLevel(14, "bench-hint-14");
     m->EnterLevel(5, level);
     engine->Tick();
     std::mt19937 random(14);

@@ -54,25 +54,10 @@ struct World {
     PuzzleHost* host = nullptr;
 };
 
-// Fourteen tubes of four: twelve colours spread over twelve tubes, two empty ones.
-LevelData FourteenTubes() {
-    LevelData level;
-    level.puzzle_id = "bench-14";
-    for (int t = 0; t < 12; ++t) {
-        std::vector<int32_t> tube;
-        for (int s = 0; s < 4; ++s)
-            tube.push_back(1 + (t * 5 + s * 7) % 12);
-        level.tubes.push_back(tube);
-    }
-    level.tubes.push_back({0, 0, 0, 0});
-    level.tubes.push_back({0, 0, 0, 0});
-    return level;
-}
-
 void PourFrame(benchmark::State& state, bool buildDrawList) {
     World world;
     GameManager* m = world.host->manager();
-    const LevelData level = FourteenTubes();
+    const LevelData level = bench::TubesLevel(14, "bench-14");
     m->EnterLevel(5, level);
     world.engine->Tick();
     int source = 0;

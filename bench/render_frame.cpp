@@ -83,21 +83,6 @@ void Prepare() {
     bench::PrepareGame("render");
 }
 
-// `tubes` tubes of four: all but two filled with twelve colours in turn, two empty.
-LevelData Level(int tubes) {
-    LevelData level;
-    level.puzzle_id = "bench-render";
-    for (int t = 0; t < tubes - 2; ++t) {
-        std::vector<int32_t> tube;
-        for (int s = 0; s < 4; ++s)
-            tube.push_back(1 + (t * 5 + s * 7) % 12);
-        level.tubes.push_back(tube);
-    }
-    level.tubes.push_back({0, 0, 0, 0});
-    level.tubes.push_back({0, 0, 0, 0});
-    return level;
-}
-
 // The game's puzzle screen in a window of the window backend.
 struct GameWindow {
     engine::SdlPlatform* platform = nullptr;
@@ -126,7 +111,7 @@ struct GameWindow {
             return;
         }
         engine->Tick();  // the screen opens its first level here
-        host->manager()->EnterLevel(5, Level(tubes));
+        host->manager()->EnterLevel(5, bench::TubesLevel(tubes, "bench-render"));
         for (int i = 0; i < 120; ++i)  // the level's entry animation
             engine->Tick();
     }
@@ -274,21 +259,6 @@ BENCHMARK(BM_RenderedFrame)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// Fourteen tubes of four: twelve colours spread over twelve tubes, two empty ones.
-LevelData FourteenTubes() {
-    LevelData level;
-    level.puzzle_id = "bench-pour";
-    for (int t = 0; t < 12; ++t) {
-        std::vector<int32_t> tube;
-        for (int s = 0; s < 4; ++s)
-            tube.push_back(1 + (t * 5 + s * 7) % 12);
-        level.tubes.push_back(tube);
-    }
-    level.tubes.push_back({0, 0, 0, 0});
-    level.tubes.push_back({0, 0, 0, 0});
-    return level;
-}
-
 void BM_PourFrames(benchmark::State& state, engine::RendererPreference renderer) {
     constexpr int kPours = 24;
     for (auto _ : state) {
@@ -298,7 +268,7 @@ void BM_PourFrames(benchmark::State& state, engine::RendererPreference renderer)
             return;
         }
         GameManager* m = game.host->manager();
-        const LevelData level = FourteenTubes();
+        const LevelData level = bench::TubesLevel(14, "bench-pour");
         m->EnterLevel(5, level);
         for (int i = 0; i < 120; ++i)
             game.engine->Tick();

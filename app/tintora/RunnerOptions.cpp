@@ -9,6 +9,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/platform/WrappedHelp.h"
+
 #include "hooks/GameHooks.h"
 
 namespace {
@@ -24,40 +26,6 @@ bool ParseDouble(const std::string& s, double& out) {
     auto [p, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc() && p == end && std::isfinite(out);
 }
-
-// CLI11's help with every description wrapped to fit 100 columns beside its name column.
-class WrappedHelp : public CLI::Formatter {
-  public:
-    std::string make_option_desc(const CLI::Option* option) const override {
-        return Wrap(CLI::Formatter::make_option_desc(option));
-    }
-    std::string make_subcommand(const CLI::App* command) const override {
-        std::stringstream out;
-        CLI::detail::format_help(out, command->get_display_name(true),
-                                 Wrap(command->get_description()), get_column_width());
-        return out.str();
-    }
-
-  private:
-    std::string Wrap(const std::string& text) const {
-        const std::size_t width = 100 - std::min<std::size_t>(get_column_width(), 60);
-        std::string out, word;
-        std::size_t line = 0;
-        std::istringstream words(text);
-        while (words >> word) {
-            if (line > 0 && line + 1 + word.size() > width) {
-                out += '\n';
-                line = 0;
-            } else if (line > 0) {
-                out += ' ';
-                ++line;
-            }
-            out += word;
-            line += word.size();
-        }
-        return out;
-    }
-};
 
 // A check on a flag's value: `ok` says whether the text is good, `need` what it needs.
 CLI::Validator Needs(std::function<bool(const std::string&)> ok, std::string need) {
@@ -96,7 +64,7 @@ void DefineFlags(CLI::App& app, RunnerOptions& o, Values& v) {
     app.set_help_flag("-h,--help", "print this text and exit");
     // As before: a flag given twice keeps its last value.
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.formatter(std::make_shared<WrappedHelp>());
+    app.formatter(std::make_shared<engine::WrappedHelp>());
     app.get_formatter()->column_width(30);
     const auto notEmpty = Needs([](const std::string& s) { return !s.empty(); }, "needs a value");
 

@@ -22,6 +22,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/platform/WrappedHelp.h"
+
 #include "levelgen/Generator.h"
 #include "levelgen/LevelSet.h"
 #include "levelgen/Palette.h"
@@ -33,40 +35,6 @@ namespace fs = std::filesystem;
 using namespace levelgen;
 
 namespace {
-
-// CLI11's help with every description wrapped to fit 100 columns beside its name column.
-class WrappedHelp : public CLI::Formatter {
-  public:
-    std::string make_option_desc(const CLI::Option* option) const override {
-        return Wrap(CLI::Formatter::make_option_desc(option));
-    }
-    std::string make_subcommand(const CLI::App* command) const override {
-        std::stringstream out;
-        CLI::detail::format_help(out, command->get_display_name(true),
-                                 Wrap(command->get_description()), get_column_width());
-        return out.str();
-    }
-
-  private:
-    std::string Wrap(const std::string& text) const {
-        const std::size_t width = 100 - std::min<std::size_t>(get_column_width(), 60);
-        std::string out, word;
-        std::size_t line = 0;
-        std::istringstream words(text);
-        while (words >> word) {
-            if (line > 0 && line + 1 + word.size() > width) {
-                out += '\n';
-                line = 0;
-            } else if (line > 0) {
-                out += ' ';
-                ++line;
-            }
-            out += word;
-            line += word.size();
-        }
-        return out;
-    }
-};
 
 // The command line as given: the values of the options that take one, the switches given.
 struct Args {
@@ -455,7 +423,7 @@ int main(int argc, char** argv) {
     app.set_help_flag("-h,--help", "print this text and exit");
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.require_subcommand(1, 1);
-    app.formatter(std::make_shared<WrappedHelp>());
+    app.formatter(std::make_shared<engine::WrappedHelp>());
     app.get_formatter()->column_width(26);
     std::function<int()> run;
 
