@@ -106,21 +106,7 @@ LaunchServices LaunchServices::Defaults(const ServiceSettings& settings) {
     };
     s.initRemoteConfig = [](Callback cb) { FirebaseUtil::InitRemoteConfig(std::move(cb)); };
     s.updatePages = [](float deltaTime) { PageMgr::Update(deltaTime); };
-    s.loadConfig = [](const std::string& url, ConfigCallback cb) {
-        auto shared = std::make_shared<ConfigCallback>(std::move(cb));
-        WaterAssetLoader::LoadConfig(
-            url,
-            [shared](const std::string& text) {
-                if (*shared) {
-                    (*shared)(true, text);
-                }
-            },
-            [shared](const std::string& error) {
-                if (*shared) {
-                    (*shared)(false, error);
-                }
-            });
-    };
+    s.loadConfig = &LocalConfigMgr::FetchFromCdn;
     s.playerLevel = [] { return PlayerGlobalData::Instance().Level(); };
     s.gateLevel = [] {
         return ConfigManager::GetRemoteIntValue(ConfigManager::GateLevelKey,
