@@ -56,10 +56,6 @@ HintHelper::HintHelper() : latest_(std::make_shared<std::atomic<uint64_t>>(0)) {
 
 HintHelper::~HintHelper() = default;
 
-const puzzle::Board& HintHelper::BoardOf(const GameManager& manager) {
-    return manager.BoardModel();
-}
-
 GameManager* HintHelper::Manager() const {
     engine::Transform* parent = transform()->parent();
     return parent != nullptr ? parent->gameObject()->GetComponent<GameManager>() : nullptr;
@@ -113,7 +109,7 @@ bool HintHelper::FollowBoard() {
     GameManager* m = Manager();
     if (m == nullptr || !m->hasLevel || m->IsAnimationing())
         return false;
-    std::vector<uint8_t> key = KeyOf(BoardOf(*m));
+    std::vector<uint8_t> key = KeyOf(m->BoardModel());
     if (key == boardKey_)
         return false;
     boardKey_ = std::move(key);
@@ -135,7 +131,7 @@ bool HintHelper::pending() const {
         return true;
     const GameManager* m = Manager();
     return m != nullptr && m->hasLevel && !m->IsAnimationing() && !m->IsWon() &&
-           KeyOf(BoardOf(*m)) != boardKey_;
+           KeyOf(m->BoardModel()) != boardKey_;
 }
 
 void HintHelper::Post() {
@@ -145,7 +141,7 @@ void HintHelper::Post() {
     searching_ = true;
     const uint64_t generation = generation_;
     latest_->store(generation);
-    puzzle::Board board = BoardOf(*m);
+    puzzle::Board board = m->BoardModel();
     // The extra tube, while it may still be added, is as big as the level's first tube.
     const int extra =
         m->addEmptyTubeNum < ConfigManager::MaxAddTubeCount && !m->CurLevelData.tubes.empty()

@@ -49,10 +49,6 @@ class HintHelper : public engine::Behaviour {
         bool shortest = false;
     };
 
-    // The level's tubes as the pour rule sees them: the level controller's board model (what
-    // each tube will hold once its running pours have finished, colours compared by value).
-    static const puzzle::Board& BoardOf(const GameManager& manager);
-
     // The hint button's icon, swapped for a busy ring while a hint is awaited.
     engine::Handle<engine::Image> ButtonIcon;
 

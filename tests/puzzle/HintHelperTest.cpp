@@ -30,14 +30,14 @@ class HintBoard : public PuzzleWorld {};
 TEST_F(HintBoard, ColoursBecomeClassesAndTheExtraTubeCountsOnceAdded) {
     // Tubes listed from the top slot down; 0 is a free slot.
     Enter(MakeLevel({{Red, Blue, Red, Blue}, {0, Blue, Red, Green}, {0, 0, 0, Green}}));
-    const puzzle::Board board = HintHelper::BoardOf(*manager);
+    const puzzle::Board board = manager->BoardModel();
     ASSERT_EQ(board.tubeCount(), 3);
     // Bottom-up, classes numbered in the order the colours first appear.
     EXPECT_EQ(board.tubes(), (Classes{{1, 2, 1, 2}, {3, 2, 1}, {3}}));
     EXPECT_EQ(board.capacity(2), 4);
 
     EventManager::Trigger(EventEnum::AddEmptyTube);
-    const puzzle::Board more = HintHelper::BoardOf(*manager);
+    const puzzle::Board more = manager->BoardModel();
     ASSERT_EQ(more.tubeCount(), 4);
     EXPECT_EQ(more.tubes().back(), std::vector<uint8_t>{});
     EXPECT_EQ(more.capacity(3), 4);
@@ -50,9 +50,9 @@ TEST_F(HintBoard, APourUnderWayCountsAsDone) {
     TapTube(2);
     Frames(3);
     ASSERT_TRUE(manager->IsAnimationing()) << "the pour has started, not finished";
-    const puzzle::Board during = HintHelper::BoardOf(*manager);
+    const puzzle::Board during = manager->BoardModel();
     Settle();
-    const puzzle::Board after = HintHelper::BoardOf(*manager);
+    const puzzle::Board after = manager->BoardModel();
     EXPECT_EQ(during, after);
     EXPECT_EQ(after.tubes(), (Classes{{1}, {1, 2}, {2, 2}}));
 }
@@ -69,11 +69,11 @@ TEST_F(HintBoard, TheHintShownIsAShortestFirstMove) {
         Frames(1);
     }
     ASSERT_TRUE(helper->hint().has_value());
-    const puzzle::Hint reference = puzzle::FindHint(HintHelper::BoardOf(*manager));
+    const puzzle::Hint reference = puzzle::FindHint(manager->BoardModel());
     ASSERT_TRUE(reference.shortest());
     EXPECT_TRUE(helper->hint()->shortest);
     EXPECT_EQ(helper->hint()->movesLeft, reference.movesLeft());
-    puzzle::Board next = HintHelper::BoardOf(*manager);
+    puzzle::Board next = manager->BoardModel();
     ASSERT_GT(next.pour(helper->hint()->from, helper->hint()->to), 0);
     EXPECT_EQ(puzzle::FindHint(next).movesLeft(), reference.movesLeft() - 1);
     EXPECT_FALSE(helper->deadEnd());
