@@ -460,6 +460,6 @@ int RunTintora(const RunnerOptions& options) {
             engine.Tick();
         }
     }
-    audio.CloseAtExit();  // waits on no sound-device thread
+    audio.CloseAtExit();  // waits for a sound-device probe, never on SDL's device watch
     return status;
 }

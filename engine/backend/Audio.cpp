@@ -48,9 +48,13 @@ void Audio::StartOpening() {
             if (!OpenDevice(d) && d.subsystem) {
                 // No device: SDL's audio subsystem goes now, on this thread, and with it its
                 // device-watch thread (joining it takes up to a tenth of a second), so that
-                // nothing of it is left for the exit to wait on.
-                SDL_QuitSubSystem(SDL_INIT_AUDIO);
-                d.subsystem = false;
+                // nothing of it is left for the exit to wait on. An exit that came first
+                // leaves it to the process end.
+                const std::lock_guard lock(d.shutdown);
+                if (!d.exiting) {
+                    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                    d.subsystem = false;
+                }
             }
             d.opening.store(false, std::memory_order_release);
             return 0;
@@ -135,16 +139,18 @@ void Audio::CloseAtExit() {
     if (current_ == this) {
         current_ = nullptr;
     }
-    if (opener_ != nullptr && device_->opening.load(std::memory_order_acquire)) {
-        // Still probing: nothing of the mixer may be touched while it runs, and nothing needs
-        // to be, since the process ends.
-        SDL_DetachThread(opener_);
-        opener_ = nullptr;
-        device_ = std::make_shared<Device>();
-        return;
+    {
+        const std::lock_guard lock(device_->shutdown);
+        device_->exiting = true;
     }
-    WaitForOpen();  // finished already: returns at once
-    Close();
+    // A probe still running ends in milliseconds; it must not outlive the libraries it uses.
+    WaitForOpen();
+    if (open()) {
+        Close();
+    } else {
+        // Without a device the audio subsystem, if still up, is left to the process end.
+        device_->subsystem = false;
+    }
 }
 
 Mix_Chunk* Audio::Chunk(const std::string& path) {

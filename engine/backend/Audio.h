@@ -4,6 +4,7 @@
 // and kept for the process.
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -34,10 +35,11 @@ class Audio {
     // Stops every sound and closes the device, and SDL's audio subsystem with it (which joins
     // SDL's device-watch thread, up to a tenth of a second).
     void Close();
-    // Close for a process that is about to end: a background open still probing for a device
-    // is let go (it touches only its own state and ends with the process) instead of waited
-    // for; otherwise as Close. A background open that finds no device closes SDL's audio
-    // subsystem itself, so that the exit never waits on its device-watch thread.
+    // Close for a process that is about to end. A background open still probing for a device
+    // is waited for (a few milliseconds: the probe uses libraries that the exit takes down).
+    // When it found no device, SDL's audio subsystem is left for the process end instead of
+    // being shut down, which would join SDL's device-watch thread (up to a tenth of a second);
+    // a background open that finds no device before the exit shuts it down itself.
     void CloseAtExit();
     // Whether the device is open (after a background open has finished: it waits for it).
     bool isOpen();
@@ -65,6 +67,10 @@ class Audio {
         std::atomic<bool> open{false};
         std::atomic<bool> opening{false};  // a background open is running
         bool subsystem = false;            // SDL's audio subsystem is initialised
+        // The exit and a background open that found no device agree here on who shuts the
+        // audio subsystem down: the open, unless the exit came first.
+        std::mutex shutdown;
+        bool exiting = false;
     };
 
     Mix_Chunk* Chunk(const std::string& path);
