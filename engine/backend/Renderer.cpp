@@ -630,9 +630,6 @@ bool Renderer::DrawAsRectangle(SDL_Texture* device, const Texture2D* texture,
     const SDL_Vertex& first = *v[0];
     float minX = first.position.x, maxX = minX, minY = first.position.y, maxY = minY;
     for (int k = 1; k < 6; ++k) {
-        if (!SameColor(v[k]->color, first.color)) {
-            return false;
-        }
         minX = std::min(minX, v[k]->position.x);
         maxX = std::max(maxX, v[k]->position.x);
         minY = std::min(minY, v[k]->position.y);
@@ -644,9 +641,13 @@ bool Renderer::DrawAsRectangle(SDL_Texture* device, const Texture2D* texture,
     // Every corner sits on the rectangle's corners, each triangle has three different ones,
     // and the corner each triangle leaves out is opposite the other's: together they cover it.
     // Texture coordinates must follow the axes: u set by x alone, v by y alone.
+    // Colours: one for the whole rectangle, or, without a texture, one along its top edge and
+    // another along its bottom edge (a vertical gradient, drawn row by row).
     int missing[2] = {0, 0};
     float u[2] = {0, 0}, tv[2] = {0, 0};
     bool seenU[2] = {false, false}, seenV[2] = {false, false};
+    SDL_Color edge[2] = {first.color, first.color};
+    bool seenEdge[2] = {false, false};
     for (int t = 0; t < 2; ++t) {
         int corners = 0;
         for (int k = 3 * t; k < 3 * t + 3; ++k) {
@@ -667,9 +668,14 @@ bool Renderer::DrawAsRectangle(SDL_Texture* device, const Texture2D* texture,
             if (seenV[cy] && tv[cy] != v[k]->tex_coord.y) {
                 return false;
             }
+            if (seenEdge[cy] ? !SameColor(edge[cy], v[k]->color)
+                             : (device != nullptr && !SameColor(first.color, v[k]->color))) {
+                return false;
+            }
             u[cx] = v[k]->tex_coord.x;
             tv[cy] = v[k]->tex_coord.y;
-            seenU[cx] = seenV[cy] = true;
+            edge[cy] = v[k]->color;
+            seenU[cx] = seenV[cy] = seenEdge[cy] = true;
         }
         missing[t] = 15 & ~corners;
     }
@@ -684,6 +690,11 @@ bool Renderer::DrawAsRectangle(SDL_Texture* device, const Texture2D* texture,
     }
     const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
     const SDL_Color c = first.color;
+    if (!SameColor(edge[0], edge[1])) {
+        FlushTriangles(nullptr);
+        FillGradientRows(dst, minY, maxY, edge[0], edge[1]);
+        return true;
+    }
     if (device == nullptr) {
         FlushTriangles(nullptr);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -711,6 +722,38 @@ bool Renderer::DrawAsRectangle(SDL_Texture* device, const Texture2D* texture,
     SDL_SetTextureColorMod(device, 255, 255, 255);
     SDL_SetTextureAlphaMod(device, 255);
     return true;
+}
+
+void Renderer::FillGradientRows(const SDL_Rect& dst, float top, float bottom, SDL_Color atTop,
+                                SDL_Color atBottom) {
+    // Each row takes the colour at its pixel centres, as the rasteriser would work it out for
+    // every pixel; rows of the same colour are filled together.
+    const float height = bottom - top;
+    auto rowColor = [&](int row) {
+        const float t = std::clamp((static_cast<float>(row) + 0.5f - top) / height, 0.0f, 1.0f);
+        auto mix = [t](Uint8 a, Uint8 b) {
+            return static_cast<Uint8>(std::lround(
+                static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * t));
+        };
+        return SDL_Color{mix(atTop.r, atBottom.r), mix(atTop.g, atBottom.g),
+                         mix(atTop.b, atBottom.b), mix(atTop.a, atBottom.a)};
+    };
+    const bool opaque = atTop.a == 255 && atBottom.a == 255;
+    SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    int row = dst.y;
+    const int end = dst.y + dst.h;
+    while (row < end) {
+        const SDL_Color c = rowColor(row);
+        int next = row + 1;
+        while (next < end && SameColor(rowColor(next), c)) {
+            ++next;
+        }
+        const SDL_Rect band{dst.x, row, dst.w, next - row};
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(renderer_, &band);
+        row = next;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void Renderer::AddSplit(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, double limit,

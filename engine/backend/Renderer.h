@@ -7,9 +7,11 @@
 // outside the picture, and each triangle rounds its own texel span, so the two halves of a
 // quad disagree along their diagonal. On a software renderer, axis-aligned one-colour quads
 // are therefore drawn as rectangles (SDL_RenderCopy / SDL_RenderFillRect) and every other
-// triangle is cut into pieces small enough for those integers. Opaque plain-colour shapes are
-// drawn there without blending (the software blender fills a temporary surface per blended
-// triangle).
+// triangle is cut into pieces small enough for those integers. Untextured axis-aligned quads
+// whose colour changes only from top to bottom (the backdrop's gradient) are filled row by row:
+// the rasteriser divides four times for every pixel of a triangle whose corners differ in colour.
+// Opaque plain-colour shapes are drawn there without blending (the software blender fills a
+// temporary surface per blended triangle).
 //
 // A picture batch (DrawList::AddPicture) on a software renderer is drawn directly in the frame it
 // first appears or changes in; once it has held still for a frame it is drawn into a picture of
@@ -133,6 +135,9 @@ class Renderer {
                       const DrawList::Batch& batch);
     // Draws triangles i and i + 1 of the batch as one rectangle when they form one.
     bool DrawAsRectangle(SDL_Texture* device, const Texture2D* texture, const SDL_Vertex* v[6]);
+    // Fills `dst` (whose edges lie at `top` and `bottom`) with a vertical gradient.
+    void FillGradientRows(const SDL_Rect& dst, float top, float bottom, SDL_Color atTop,
+                          SDL_Color atBottom);
     void AddSplit(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, double limit,
                   int depth);
     void FlushTriangles(SDL_Texture* device);

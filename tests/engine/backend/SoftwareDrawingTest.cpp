@@ -122,11 +122,12 @@ TEST_F(SoftwareDrawing, FullScreenPictureShowsEveryTexelInPlace) {
 
 // A dim over the picture: the picture shows through at the dim's opacity everywhere, in both
 // triangles of the dim, whether the dim is a plain colour, a small stretched picture or a
-// colour gradient.
+// colour gradient (from top to bottom, which is filled row by row, or from left to right).
 struct DimCase {
     const char* name;
     bool textured;
-    SDL_Color top, bottom;
+    SDL_Color top, bottom;  // left and right when `acrossX`
+    bool acrossX = false;
 };
 
 class SoftwareDim : public SoftwareDrawing, public ::testing::WithParamInterface<DimCase> {};
@@ -138,9 +139,12 @@ TEST_P(SoftwareDim, PictureShowsThroughEvenlyEverywhere) {
     white->Apply();
     engine::DrawList list;
     AddScreenQuad(list, picture.get(), kWhite, kImageOrder);
-    const SDL_Vertex v[4] = {Vertex(0, kHeight, dim.bottom, 0, 1), Vertex(0, 0, dim.top, 0, 0),
-                             Vertex(kWidth, 0, dim.top, 1, 0),
-                             Vertex(kWidth, kHeight, dim.bottom, 1, 1)};
+    // Corners: bottom-left, top-left, top-right, bottom-right.
+    const SDL_Color first = dim.top, second = dim.bottom;
+    const SDL_Vertex v[4] = {Vertex(0, kHeight, dim.acrossX ? first : second, 0, 1),
+                             Vertex(0, 0, first, 0, 0),
+                             Vertex(kWidth, 0, dim.acrossX ? second : first, 1, 0),
+                             Vertex(kWidth, kHeight, second, 1, 1)};
     list.Add(dim.textured ? white.get() : nullptr, v, 4, kImageOrder, 6);
     Render(list);
 
@@ -148,7 +152,8 @@ TEST_P(SoftwareDim, PictureShowsThroughEvenlyEverywhere) {
     for (const SDL_Point p : SamplePoints()) {
         const engine::Rgba got = target->PixelAt(p.x, p.y);
         const engine::Rgba under = CoordinateTexel(p.x, p.y);
-        const float t = static_cast<float>(p.y) / kHeight;  // top to bottom
+        const float t =
+            dim.acrossX ? static_cast<float>(p.x) / kWidth : static_cast<float>(p.y) / kHeight;
         auto lerp = [t](std::uint8_t a, std::uint8_t b) { return a + (b - a) * t; };
         const float alpha = lerp(dim.top.a, dim.bottom.a) / 255.0f;
         const float expect[3] = {lerp(dim.top.r, dim.bottom.r) * alpha + under.r * (1 - alpha),
@@ -172,11 +177,13 @@ TEST_P(SoftwareDim, PictureShowsThroughEvenlyEverywhere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dims, SoftwareDim,
-    ::testing::Values(DimCase{"plain", false, {0, 0, 0, 128}, {0, 0, 0, 128}},
-                      DimCase{"stretched picture", true, {20, 40, 60, 150}, {20, 40, 60, 150}},
-                      DimCase{"gradient", false, {0, 0, 0, 200}, {0, 0, 0, 40}},
-                      DimCase{
-                          "tinted gradient picture", true, {30, 30, 90, 180}, {90, 30, 30, 60}}),
+    ::testing::Values(
+        DimCase{"plain", false, {0, 0, 0, 128}, {0, 0, 0, 128}},
+        DimCase{"stretched picture", true, {20, 40, 60, 150}, {20, 40, 60, 150}},
+        DimCase{"gradient", false, {0, 0, 0, 200}, {0, 0, 0, 40}},
+        DimCase{"opaque colour gradient", false, {10, 20, 200, 255}, {200, 120, 10, 255}},
+        DimCase{"left to right gradient", false, {0, 0, 0, 200}, {40, 0, 90, 40}, true},
+        DimCase{"tinted gradient picture", true, {30, 30, 90, 180}, {90, 30, 30, 60}}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& c : name) {
