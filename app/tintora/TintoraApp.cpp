@@ -227,7 +227,11 @@ int RunTintora(const RunnerOptions& options) {
     engine::SpriteLoader::InstallResourceLoaders();
     engine::RegisterUIComponents();
     if (window != nullptr) {
-        SetWindowIcon(*window);
+        // The icon is for the window manager, not for the first frames: it is set once the
+        // level's first frame is out.
+        engine.AddAfterFrameCallback([&engine, window] {
+            engine.AddAfterFrameCallback([window] { SetWindowIcon(*window); });
+        });
     }
 
     // F11 and Alt+Enter: the whole screen or a window, kept for the next start. Headless the

@@ -263,7 +263,10 @@ TTF_Font* FontLibrary::Open(int face, int pixelSize) {
     if (font == nullptr) {
         backend_log::Error("cannot open font file " + f.path + ": " + TTF_GetError());
     } else {
-        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+        // Unhinted, as phones draw text: the interface's sizes do not need it, and FreeType's
+        // light hinting (its auto-hinter) first studies the whole face, which made the first
+        // text of a start a millisecond or two slower.
+        TTF_SetFontHinting(font, TTF_HINTING_NONE);
         TTF_SetFontKerning(font, 1);
     }
     f.sizes[pixelSize] = font;

@@ -52,7 +52,7 @@ DebugGui::~DebugGui() {
     }
     MakeCurrent();
     windowRenderer_.reset();
-    if (window_ != nullptr) {
+    if (backendStarted_) {
         ImGui_ImplSDL2_Shutdown();
     }
     ImGui::DestroyContext(context_);
@@ -139,6 +139,7 @@ void DebugGui::SetVisible(bool visible) {
     visible_ = visible;
     hasFrame_ = false;
     if (visible_) {
+        StartBackend();
         ReleaseInput();
     }
 }
@@ -183,17 +184,29 @@ void DebugGui::AttachWindow(SdlPlatform& window) {
     if (window_ != nullptr || window.window() == nullptr) {
         return;
     }
-    MakeCurrent();
-    if (!ImGui_ImplSDL2_InitForSDLRenderer(window.window())) {
-        Debug::LogError("debug overlay: cannot attach to the window");
-        return;
-    }
     window_ = &window;
     window.SetEventObserver([this](const SDL_Event& e) { return ObserveWindowEvent(e); });
+    if (visible_) {
+        StartBackend();
+    }
+}
+
+bool DebugGui::StartBackend() {
+    if (window_ == nullptr || backendStarted_ || backendFailed_) {
+        return backendStarted_;
+    }
+    MakeCurrent();
+    if (!ImGui_ImplSDL2_InitForSDLRenderer(window_->window())) {
+        Debug::LogError("debug overlay: cannot attach to the window");
+        backendFailed_ = true;
+        return false;
+    }
+    backendStarted_ = true;
+    return true;
 }
 
 bool DebugGui::ObserveWindowEvent(const SDL_Event& event) {
-    if (!visible_) {
+    if (!visible_ || !backendStarted_) {
         return false;
     }
     MakeCurrent();
@@ -235,7 +248,7 @@ void DebugGui::BuildFrame() {
     MakeCurrent();
     EnsureFonts();
     ImGuiIO& io = ImGui::GetIO();
-    if (window_ != nullptr) {
+    if (backendStarted_) {
         ImGui_ImplSDL2_NewFrame();
         // ImGui lays out in window coordinates (those of its mouse); the renderer may have
         // more pixels on a high-density screen.

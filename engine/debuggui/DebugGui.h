@@ -61,7 +61,8 @@ class DebugGui : public FrameSystem {
 
     ImGuiContext* context() const { return context_; }
 
-    // Windowed play: ImGui reads the window's events and draws on its renderer.
+    // Windowed play: ImGui reads the window's events and draws on its renderer. ImGui's SDL
+    // backend (its cursors and clipboard) starts the first time the overlay is shown.
     void AttachWindow(SdlPlatform& window);
     // The window observer: feeds ImGui and says whether the game must not see the event.
     bool ObserveWindowEvent(const SDL_Event& event);
@@ -84,6 +85,8 @@ class DebugGui : public FrameSystem {
     };
     void MakeCurrent() const;
     void ReleaseInput();
+    // Starts ImGui's SDL backend for the attached window (once); false when it cannot.
+    bool StartBackend();
     void EnsureFonts();
 
     Engine& engine_;
@@ -93,6 +96,8 @@ class DebugGui : public FrameSystem {
     bool drawing_ = false;
     int toggleKey_;
     SdlPlatform* window_ = nullptr;
+    bool backendStarted_ = false;  // ImGui's SDL backend, for window_
+    bool backendFailed_ = false;   // ... could not start (logged once)
     std::unique_ptr<ImGuiSdlRenderer> windowRenderer_;
     std::uint64_t framesBuilt_ = 0;
     long builtFrame_ = -1;  // frame count of the frame last built
