@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "engine/backend/BackendLog.h"
+#include "engine/backend/SurfaceTriangles.h"
 
 namespace engine {
 
@@ -187,7 +188,6 @@ Renderer::~Renderer() {
         SDL_DestroyTexture(entry.texture);
     }
     for (auto& [key, picture] : pictures_) {
-        Destroy(picture.texture);
         Destroy(picture.copy);
     }
     for (auto& [key, group] : groups_) {
@@ -468,7 +468,7 @@ void Renderer::DrawPicture(SDL_Texture* device, Texture2D* texture, const DrawLi
     }
     const long long area = static_cast<long long>(outW) * outH;
     if (picture.stale && unchanged && (pictureArea_ == 0 || pictureArea_ < area)) {
-        RedrawPicture(picture, device, texture);
+        RedrawPicture(picture, texture);
         pictureArea_ += static_cast<long long>(picture.area.w) * picture.area.h;
     }
     if (picture.opaque && !picture.stale) {
@@ -479,8 +479,8 @@ void Renderer::DrawPicture(SDL_Texture* device, Texture2D* texture, const DrawLi
     }
 }
 
-bool Renderer::DrawIntoPicture(Picture& picture, SDL_Texture* device, Texture2D* texture,
-                               Rgba background, std::vector<Uint32>& pixels) {
+bool Renderer::DrawIntoPicture(const Picture& picture, Texture2D* texture,
+                               std::vector<Uint32>& overBlack, std::vector<Uint32>& overWhite) {
     DrawList shifted;
     std::vector<SDL_Vertex> local = picture.triangles;
     for (SDL_Vertex& v : local) {
@@ -494,20 +494,43 @@ bool Renderer::DrawIntoPicture(Picture& picture, SDL_Texture* device, Texture2D*
     shifted.Add(texture, local.data(), static_cast<int>(local.size()), order.data(),
                 static_cast<int>(order.size()));
 
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, background.a);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    for (const DrawList::Batch& batch : shifted.batches()) {
-        DrawBatch(device, texture, shifted, batch);
+    // Drawn by a software renderer of its own on the picture's pixels, by the same rules as
+    // the output (rectangles, rows, triangles straight into the pixels), so that the picture
+    // shows what drawing the mesh directly shows.
+    const int w = picture.area.w, h = picture.area.h;
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
+        SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, pictureFormat_), SDL_FreeSurface);
+    SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr;
+    if (sdl == nullptr) {
+        backend_log::Error(std::string("cannot draw into a picture: ") + SDL_GetError());
+        return false;
     }
-    pixels.resize(static_cast<std::size_t>(picture.area.w) *
-                  static_cast<std::size_t>(picture.area.h));
-    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                                picture.area.w * 4) == 0;
+    bool drawn = true;
+    {
+        Renderer painter(sdl, pictureFormat_);
+        painter.SetOutputSurface(surface.get());
+        SDL_Texture* device = texture != nullptr ? painter.DeviceTexture(*texture) : nullptr;
+        drawn = texture == nullptr || device != nullptr;
+        for (auto [background, pixels] : {std::pair{Rgba{0, 0, 0, 0}, &overBlack},
+                                          std::pair{Rgba{255, 255, 255, 255}, &overWhite}}) {
+            if (!drawn) {
+                break;
+            }
+            painter.Clear(background);
+            for (const DrawList::Batch& batch : shifted.batches()) {
+                painter.DrawBatch(device, texture, shifted, batch);
+            }
+            SDL_RenderFlush(sdl);
+            pixels->resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+            drawn = SDL_ConvertPixels(w, h, pictureFormat_, surface->pixels, surface->pitch,
+                                      SDL_PIXELFORMAT_ARGB8888, pixels->data(), w * 4) == 0;
+        }
+    }  // the painter's device textures go before its renderer
+    SDL_DestroyRenderer(sdl);
+    return drawn;
 }
 
-void Renderer::RedrawPicture(Picture& picture, SDL_Texture* device, Texture2D* texture) {
+void Renderer::RedrawPicture(Picture& picture, Texture2D* texture) {
     ++pictureRedraws_;
     picture.stale = false;
     picture.opaque = false;
@@ -530,31 +553,13 @@ void Renderer::RedrawPicture(Picture& picture, SDL_Texture* device, Texture2D* t
     if (x1 <= x0 || y1 <= y0) {
         return;
     }
-    const SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
-    Destroy(picture.texture);
-    picture.texture =
-        SDL_CreateTexture(renderer_, pictureFormat_, SDL_TEXTUREACCESS_TARGET, area.w, area.h);
-    if (picture.texture == nullptr) {
-        backend_log::Error(std::string("cannot create a picture: ") + SDL_GetError());
-        return;
-    }
-    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_NONE);
-    picture.area = area;
-
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    if (SDL_SetRenderTarget(renderer_, picture.texture) != 0) {
-        backend_log::Error(std::string("cannot draw into a picture: ") + SDL_GetError());
-        return;
-    }
+    picture.area = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
     // Drawn over transparent black and over opaque white: when both come out alike, nothing
-    // beneath shows through, and copying the picture gives what drawing the mesh would.
+    // beneath shows through, and copying the picture gives what drawing the mesh would. An
+    // opaque picture is copied from a texture in the output's own format (a plain copy of
+    // rows).
     std::vector<Uint32> overBlack, overWhite;
-    const bool drawn = DrawIntoPicture(picture, device, texture, {0, 0, 0, 0}, overBlack) &&
-                       DrawIntoPicture(picture, device, texture, {255, 255, 255, 255}, overWhite);
-    SDL_SetRenderTarget(renderer_, previous);
-    // An opaque picture is copied from a texture in the output's own format (a plain copy of
-    // rows); the picture drawn into is not needed until the mesh changes.
-    Destroy(picture.texture);
+    const bool drawn = DrawIntoPicture(picture, texture, overBlack, overWhite);
     picture.opaque = drawn && overBlack == overWhite && KeepCopy(picture, overWhite);
     if (!picture.opaque) {
         Destroy(picture.copy);
@@ -584,7 +589,6 @@ bool Renderer::KeepCopy(Picture& picture, const std::vector<Uint32>& pixels) {
 void Renderer::ForgetUnusedPictures() {
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         if (!it->second.used) {
-            Destroy(it->second.texture);
             Destroy(it->second.copy);
             it = pictures_.erase(it);
         } else {
@@ -604,6 +608,7 @@ void Renderer::DrawSoftware(SDL_Texture* device, const Texture2D* texture, const
     const double limit = kSoftwareProductLimit / static_cast<double>(std::max(extent, 255) + 1);
     pending_.clear();
     pendingDevice_ = device;
+    pendingSurface_ = device == nullptr ? DirectSurface() : nullptr;
     for (int i = 0; i + 2 < batch.indexCount; i += 3) {
         const SDL_Vertex* v[6] = {&vertices[indices[i]],
                                   &vertices[indices[i + 1]],
@@ -756,8 +761,40 @@ void Renderer::FillGradientRows(const SDL_Rect& dst, float top, float bottom, SD
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
+SDL_Surface* Renderer::DirectSurface() {
+    if (!software_ || SDL_GetRenderTarget(renderer_) != nullptr ||
+        SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE) {
+        return nullptr;
+    }
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    if (scaleX != 1 || scaleY != 1) {
+        return nullptr;
+    }
+    SDL_Surface* surface = outputSurface_;
+    if (surface == nullptr) {
+        // A window's software renderer draws into the window's own surface.
+        if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) {
+            SDL_RenderFlush(renderer_);  // a resized window's renderer takes its new surface first
+            surface = SDL_GetWindowSurface(window);
+        }
+    }
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    if (!CanBlendTrianglesInto(surface) || viewport.x != 0 || viewport.y != 0 ||
+        viewport.w != surface->w || viewport.h != surface->h) {
+        return nullptr;
+    }
+    return surface;
+}
+
 void Renderer::AddSplit(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, double limit,
                         int depth) {
+    if (pendingSurface_ != nullptr) {
+        // Drawn straight into the pixels: whole, in any size.
+        pending_.insert(pending_.end(), {a, b, c});
+        return;
+    }
     const double area = RasterArea(a, b, c);
     if (!(area > limit) || depth >= kMaxSplitDepth) {
         // Opaque plain-colour triangles go without blending, in runs of their own.
@@ -795,6 +832,12 @@ void Renderer::AddSplit(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vert
 
 void Renderer::FlushTriangles(SDL_Texture* device) {
     if (pending_.empty()) {
+        return;
+    }
+    if (pendingSurface_ != nullptr && device == nullptr) {
+        SDL_RenderFlush(renderer_);  // what was queued before them lies beneath them
+        BlendTriangles(pendingSurface_, pending_.data(), pending_.size());
+        pending_.clear();
         return;
     }
     if (pendingOpaque_) {

@@ -7,7 +7,9 @@
 // outside the picture, and each triangle rounds its own texel span, so the two halves of a
 // quad disagree along their diagonal. On a software renderer, axis-aligned one-colour quads
 // are therefore drawn as rectangles (SDL_RenderCopy / SDL_RenderFillRect) and every other
-// triangle is cut into pieces small enough for those integers. Untextured axis-aligned quads
+// triangle is cut into pieces small enough for those integers. Other untextured triangles are
+// blended straight into the output's pixels where they can be (SurfaceTriangles.h); untextured
+// axis-aligned quads
 // whose colour changes only from top to bottom (the backdrop's gradient) are filled row by row:
 // the rasteriser divides four times for every pixel of a triangle whose corners differ in colour.
 // Opaque plain-colour shapes are drawn there without blending (the software blender fills a
@@ -55,6 +57,9 @@ class Renderer {
     Renderer& operator=(const Renderer&) = delete;
 
     SDL_Renderer* sdl() const { return renderer_; }
+    // The pixels a software renderer on a surface draws into, for drawing untextured triangles
+    // straight into them (see SurfaceTriangles.h); a window's renderer finds its own.
+    void SetOutputSurface(SDL_Surface* surface) { outputSurface_ = surface; }
     int OutputWidth() const;
     int OutputHeight() const;
 
@@ -82,7 +87,6 @@ class Renderer {
         std::uint64_t version = 0;
     };
     struct Picture {
-        SDL_Texture* texture = nullptr;     // drawn into (while it is drawn anew)
         SDL_Texture* copy = nullptr;        // copied: the same pixels in the output's format
         SDL_Rect area{};                    // output pixels it covers
         std::vector<SDL_Vertex> triangles;  // what it was drawn from: three vertices each
@@ -123,11 +127,11 @@ class Renderer {
     // then draws plain-colour shapes with the program of textured ones, texel x colour being
     // the colour. Null when it cannot be made.
     SDL_Texture* WhiteTexel();
-    void RedrawPicture(Picture& picture, SDL_Texture* device, Texture2D* texture);
-    // Clears the current target (the picture) to `background`, draws the picture's triangles
-    // and reads its pixels back; false when they cannot be read.
-    bool DrawIntoPicture(Picture& picture, SDL_Texture* device, Texture2D* texture, Rgba background,
-                         std::vector<Uint32>& pixels);
+    void RedrawPicture(Picture& picture, Texture2D* texture);
+    // Draws the picture's triangles over transparent black and over opaque white and reads
+    // both as ARGB8888; false when they cannot be drawn.
+    bool DrawIntoPicture(const Picture& picture, Texture2D* texture, std::vector<Uint32>& overBlack,
+                         std::vector<Uint32>& overWhite);
     // Keeps the opaque picture's pixels (read as ARGB8888) in `copy`; false when it cannot.
     bool KeepCopy(Picture& picture, const std::vector<Uint32>& pixels);
     void ForgetUnusedPictures();
@@ -141,7 +145,13 @@ class Renderer {
     void AddSplit(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, double limit,
                   int depth);
     void FlushTriangles(SDL_Texture* device);
+    // The output's pixels when untextured triangles can be blended straight into them: a
+    // software renderer drawing into its output (no picture or group being made), unscaled
+    // and unclipped. Null otherwise (SDL draws them then).
+    SDL_Surface* DirectSurface();
     SDL_Renderer* renderer_;
+    SDL_Surface* outputSurface_ = nullptr;
+    SDL_Surface* pendingSurface_ = nullptr;  // software path: pending_ goes straight into it
     bool software_ = false;
     SDL_Texture* white_ = nullptr;  // WhiteTexel()
     bool whiteFailed_ = false;

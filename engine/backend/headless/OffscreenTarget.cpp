@@ -30,6 +30,7 @@ void OffscreenTarget::Create(int width, int height) {
         return;
     }
     renderer_ = std::make_unique<Renderer>(sdlRenderer_, surface_->format->format);
+    renderer_->SetOutputSurface(surface_);
 }
 
 void OffscreenTarget::Destroy() {

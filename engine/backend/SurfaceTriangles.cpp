@@ -1,0 +1,196 @@
+#include "engine/backend/SurfaceTriangles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+// Corner positions are whole pixels; pixel centres lie half a pixel off. Counted in half
+// pixels, every edge value at a centre is a whole number, so that the fill rule is exact.
+// Positions beyond this many pixels are held to it (nothing drawn lies so far out).
+constexpr std::int64_t kFarthest = std::int64_t{1} << 24;
+
+// One edge from `a` to `b` as a function of the pixel (x, y): at + stepX * x + stepY * y is
+// twice the signed area of the edge and the pixel's centre, less one unless the edge is a top
+// or left one, so that a pixel is inside exactly where every edge's value is at least zero.
+struct Edge {
+    std::int64_t at = 0, stepX = 0, stepY = 0;
+    std::int64_t bias = 0;  // taken off `at`: 1 for an edge that is neither top nor left
+
+    Edge(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by) {
+        const std::int64_t dx = bx - ax, dy = by - ay;
+        // dx * (2y + 1 - 2ay) - dy * (2x + 1 - 2ax)
+        stepX = -2 * dy;
+        stepY = 2 * dx;
+        at = dx * (1 - 2 * ay) - dy * (1 - 2 * ax);
+        const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
+        bias = topLeft ? 0 : 1;
+        at -= bias;
+    }
+};
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {  // b > 0
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {  // b > 0
+    return -FloorDiv(-a, b);
+}
+
+// A colour as four channels from 0 to 255 (or how much they change from one pixel to the next).
+struct Channels {
+    float r = 0, g = 0, b = 0, a = 0;
+};
+
+std::uint32_t Blend(std::uint32_t pixel, const Channels& c, const SDL_PixelFormat& f) {
+    const float alpha = std::min(c.a, 255.0f) * (1.0f / 255.0f);
+    auto mix = [alpha](std::uint32_t under, float over) {
+        const float u = static_cast<float>(under);
+        const float v = std::clamp(u + (over - u) * alpha + 0.5f, 0.0f, 255.0f);
+        return static_cast<std::uint32_t>(v);
+    };
+    std::uint32_t out = mix((pixel >> f.Rshift) & 255, c.r) << f.Rshift |
+                        mix((pixel >> f.Gshift) & 255, c.g) << f.Gshift |
+                        mix((pixel >> f.Bshift) & 255, c.b) << f.Bshift;
+    if (f.Amask != 0) {
+        const float under = static_cast<float>((pixel >> f.Ashift) & 255);
+        const float a = std::min(alpha * 255.0f + under * (1 - alpha) + 0.5f, 255.0f);
+        out |= static_cast<std::uint32_t>(a) << f.Ashift;
+    }
+    return out;
+}
+
+void BlendTriangle(SDL_Surface* surface, const SDL_Vertex& v0, const SDL_Vertex& v1,
+                   const SDL_Vertex& v2) {
+    // Corners cut to whole pixels, as SDL's rasteriser and the renderer's rectangles place
+    // them, so that these triangles meet the shapes drawn beside them without a seam.
+    std::int64_t x[3], y[3];
+    const SDL_Vertex* v[3] = {&v0, &v1, &v2};
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(v[i]->position.x) || !std::isfinite(v[i]->position.y)) {
+            return;
+        }
+        auto whole = [](float p) {
+            return static_cast<std::int64_t>(std::clamp(std::trunc(static_cast<double>(p)),
+                                                        -static_cast<double>(kFarthest),
+                                                        static_cast<double>(kFarthest)));
+        };
+        x[i] = whole(v[i]->position.x);
+        y[i] = whole(v[i]->position.y);
+    }
+    std::int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+    if (area == 0) {
+        return;
+    }
+    if (area < 0) {  // the other winding: the same triangle with two corners swapped
+        std::swap(x[1], x[2]);
+        std::swap(y[1], y[2]);
+        std::swap(v[1], v[2]);
+        area = -area;
+    }
+    // Each corner's weight is the edge opposite it (twice the area it spans with the pixel).
+    const Edge edges[3] = {Edge(x[1], y[1], x[2], y[2]), Edge(x[2], y[2], x[0], y[0]),
+                           Edge(x[0], y[0], x[1], y[1])};
+    const SDL_Color& first = v[0]->color;
+    const bool flat = std::memcmp(&first, &v[1]->color, sizeof(SDL_Color)) == 0 &&
+                      std::memcmp(&first, &v[2]->color, sizeof(SDL_Color)) == 0;
+    if (flat && first.a == 0) {
+        return;
+    }
+    // The colour is linear over the triangle: its value at pixel (0, 0) and its steps.
+    Channels at, stepX, stepY;
+    if (flat) {
+        at = {static_cast<float>(first.r), static_cast<float>(first.g), static_cast<float>(first.b),
+              static_cast<float>(first.a)};
+    } else {
+        const double twice = 2.0 * static_cast<double>(area);
+        for (int i = 0; i < 3; ++i) {
+            // The weight without the fill rule's bias.
+            const double k[3] = {static_cast<double>(edges[i].at + edges[i].bias) / twice,
+                                 static_cast<double>(edges[i].stepX) / twice,
+                                 static_cast<double>(edges[i].stepY) / twice};
+            Channels* out[3] = {&at, &stepX, &stepY};
+            const SDL_Color& c = v[i]->color;
+            for (int j = 0; j < 3; ++j) {
+                out[j]->r += static_cast<float>(k[j] * c.r);
+                out[j]->g += static_cast<float>(k[j] * c.g);
+                out[j]->b += static_cast<float>(k[j] * c.b);
+                out[j]->a += static_cast<float>(k[j] * c.a);
+            }
+        }
+    }
+
+    const std::int64_t top = std::max<std::int64_t>(0, std::min({y[0], y[1], y[2]}));
+    const std::int64_t bottom =
+        std::min<std::int64_t>(surface->h - 1, std::max({y[0], y[1], y[2]}));
+    const std::int64_t left = std::max<std::int64_t>(0, std::min({x[0], x[1], x[2]}));
+    const std::int64_t right = std::min<std::int64_t>(surface->w - 1, std::max({x[0], x[1], x[2]}));
+    const SDL_PixelFormat& format = *surface->format;
+    for (std::int64_t row = top; row <= bottom; ++row) {
+        // The pixels of this row inside all three edges, exactly.
+        std::int64_t lo = left, hi = right;
+        for (const Edge& e : edges) {
+            const std::int64_t value = e.at + e.stepY * row;  // at pixel 0 of the row
+            if (e.stepX > 0) {
+                lo = std::max(lo, CeilDiv(-value, e.stepX));
+            } else if (e.stepX < 0) {
+                hi = std::min(hi, FloorDiv(value, -e.stepX));
+            } else if (value < 0) {
+                hi = lo - 1;
+            }
+        }
+        if (lo > hi) {
+            continue;
+        }
+        auto* pixels =
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                             static_cast<std::ptrdiff_t>(row) * surface->pitch);
+        const auto fy = static_cast<float>(row), fx = static_cast<float>(lo);
+        Channels c{at.r + stepY.r * fy + stepX.r * fx, at.g + stepY.g * fy + stepX.g * fx,
+                   at.b + stepY.b * fy + stepX.b * fx, at.a + stepY.a * fy + stepX.a * fx};
+        for (std::int64_t px = lo; px <= hi; ++px) {
+            if (c.a > 0) {
+                pixels[px] = Blend(pixels[px], c, format);
+            }
+            c.r += stepX.r;
+            c.g += stepX.g;
+            c.b += stepX.b;
+            c.a += stepX.a;
+        }
+    }
+}
+
+}  // namespace
+
+bool CanBlendTrianglesInto(const SDL_Surface* surface) {
+    if (surface == nullptr || surface->format == nullptr || surface->format->BytesPerPixel != 4) {
+        return false;
+    }
+    const SDL_PixelFormat& f = *surface->format;
+    const bool eightBits =
+        f.Rloss == 0 && f.Gloss == 0 && f.Bloss == 0 && (f.Amask == 0 || f.Aloss == 0);
+    return eightBits && f.Rmask != 0 && f.Gmask != 0 && f.Bmask != 0;
+}
+
+void BlendTriangles(SDL_Surface* surface, const SDL_Vertex* vertices, std::size_t count) {
+    if (!CanBlendTrianglesInto(surface)) {
+        return;
+    }
+    const bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
+    if ((SDL_MUSTLOCK(surface) && !locked) || surface->pixels == nullptr) {
+        return;
+    }
+    for (std::size_t i = 0; i + 2 < count; i += 3) {
+        BlendTriangle(surface, vertices[i], vertices[i + 1], vertices[i + 2]);
+    }
+    if (locked) {
+        SDL_UnlockSurface(surface);
+    }
+}
+
+}  // namespace engine
