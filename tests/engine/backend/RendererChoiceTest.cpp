@@ -6,11 +6,15 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/backend/DrawList.h"
+#include "engine/backend/Renderer.h"
 #include "engine/backend/sdl/RendererChoice.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -142,6 +146,65 @@ TEST_F(RendererChoiceOnX11, SoftwareAskedForIsSoftware) {
     ASSERT_NE(choice.renderer, nullptr) << choice.reason;
     EXPECT_TRUE(choice.software);
     EXPECT_EQ(choice.name, "software");
+}
+
+// The window's software renderer takes untextured triangles straight into the window's own
+// pixels, in the window's pixel layout, before and after the window is resized (when SDL makes
+// the window a new surface).
+TEST_F(RendererChoiceOnX11, SoftwareWindowTakesTrianglesIntoItsPixelsAcrossAResize) {
+    const engine::RendererChoice& choice = Choose(RendererPreference::Software, true);
+    ASSERT_NE(choice.renderer, nullptr) << choice.reason;
+    engine::Renderer renderer(choice.renderer);
+    auto drawDisc = [&](float cx, float cy) {
+        // A translucent disc of 24 triangles around (cx, cy), a colour running to its rim.
+        std::vector<SDL_Vertex> v;
+        std::vector<int> order;
+        for (int i = 0; i < 24; ++i) {
+            const float a0 = 6.2831853f * static_cast<float>(i) / 24;
+            const float a1 = 6.2831853f * static_cast<float>(i + 1) / 24;
+            v.push_back({{cx, cy}, {255, 255, 255, 128}, {0, 0}});
+            v.push_back(
+                {{cx + 60 * std::cos(a0), cy + 60 * std::sin(a0)}, {255, 0, 0, 128}, {0, 0}});
+            v.push_back(
+                {{cx + 60 * std::cos(a1), cy + 60 * std::sin(a1)}, {255, 0, 0, 128}, {0, 0}});
+        }
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            order.push_back(static_cast<int>(i));
+        }
+        engine::DrawList list;
+        list.Add(nullptr, v.data(), static_cast<int>(v.size()), order.data(),
+                 static_cast<int>(order.size()));
+        renderer.Clear({0, 0, 0, 255});
+        renderer.Draw(list);
+    };
+    auto pixel = [&](int x, int y) {
+        Uint32 argb = 0;
+        const SDL_Rect one{x, y, 1, 1};
+        EXPECT_EQ(SDL_RenderReadPixels(choice.renderer, &one, SDL_PIXELFORMAT_ARGB8888, &argb, 4),
+                  0)
+            << SDL_GetError();
+        return argb;
+    };
+    // Near the centre: about white over black at half strength; outside the disc: black.
+    auto grey = [](Uint32 argb) {
+        const int r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
+        return std::abs(r - 128) <= 1 && std::abs(g - 128) <= 4 && std::abs(b - 128) <= 4;
+    };
+    drawDisc(135, 240);
+    EXPECT_TRUE(grey(pixel(135, 240))) << std::hex << pixel(135, 240);
+    EXPECT_EQ(pixel(10, 10) & 0xFFFFFF, 0u);
+    SDL_RenderPresent(choice.renderer);
+
+    SDL_SetWindowSize(window_, 400, 300);
+    SDL_PumpEvents();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(choice.renderer, &w, &h);
+    ASSERT_EQ(w, 400);
+    ASSERT_EQ(h, 300);
+    drawDisc(330, 240);  // beyond the old window's width
+    EXPECT_TRUE(grey(pixel(330, 240))) << std::hex << pixel(330, 240);
+    EXPECT_EQ(pixel(135, 240) & 0xFFFFFF, 0u);
+    SDL_RenderPresent(choice.renderer);
 }
 
 }  // namespace
