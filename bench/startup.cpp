@@ -20,10 +20,17 @@
 //   headless_drawn     headless with the first frame drawn off screen (1080 x 1920)
 //   window_offscreen   the window backend on SDL's "offscreen" video driver (no display)
 //   window_x11         the window backend on the X display in DISPLAY (e.g. Xvfb through
-//                      bench/startup.sh); skipped without a display
+//                      bench/startup.sh); skipped without a display. Xvfb started by xvfb-run
+//                      resets itself whenever its last client leaves, so that every launch
+//                      here, the game's and the bare program's, first waits for that reset
+//                      (about 15 ms on a quiet machine)
+//   window_x11_kept    the same on a display kept up meanwhile, as a desktop's is (this program
+//                      holds a connection to it, so it never resets)
 // bench/startup.sh runs this under Xvfb and adds /usr/bin/time -v figures.
 
 #include <benchmark/benchmark.h>
+
+#include <SDL.h>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -161,7 +168,41 @@ Launch Measure(const std::vector<std::string>& argv, const std::vector<std::stri
 constexpr const char* kScript = "state\nquit\n";
 constexpr const char* kDrawnScript = "draw_frame\nstate\nquit\n";
 
-enum class Mode { Headless, HeadlessFirst, HeadlessDrawn, WindowOffscreen, WindowX11 };
+enum class Mode {
+    Headless,
+    HeadlessFirst,
+    HeadlessDrawn,
+    WindowOffscreen,
+    WindowX11,
+    WindowX11Kept
+};
+
+bool OnX11(Mode mode) {
+    return mode == Mode::WindowX11 || mode == Mode::WindowX11Kept;
+}
+
+// For window_x11_kept: a connection to the display of this program's own, held while the
+// launches run, so that the display never resets between them.
+class DisplayKept {
+  public:
+    explicit DisplayKept(Mode mode) {
+        if (mode == Mode::WindowX11Kept) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+            held_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        }
+    }
+    ~DisplayKept() {
+        if (held_) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+    DisplayKept(const DisplayKept&) = delete;
+    DisplayKept& operator=(const DisplayKept&) = delete;
+    bool held(Mode mode) const { return held_ || mode != Mode::WindowX11Kept; }
+
+  private:
+    bool held_ = false;
+};
 
 bool IsHeadless(Mode mode) {
     return mode == Mode::Headless || mode == Mode::HeadlessFirst || mode == Mode::HeadlessDrawn;
@@ -185,14 +226,14 @@ std::vector<std::string> DriverEnv(Mode mode) {
     if (mode == Mode::WindowOffscreen) {
         return {"SDL_VIDEODRIVER=offscreen"};
     }
-    if (mode == Mode::WindowX11) {
+    if (OnX11(mode)) {
         return {"SDL_VIDEODRIVER=x11"};
     }
     return {};
 }
 
 bool NeedsDisplay(Mode mode, benchmark::State& state) {
-    if (mode == Mode::WindowX11 && std::getenv("DISPLAY") == nullptr) {
+    if (OnX11(mode) && std::getenv("DISPLAY") == nullptr) {
         state.SkipWithError("no X display (run under xvfb-run, see bench/startup.sh)");
         return false;
     }
@@ -283,6 +324,11 @@ void BM_StartupRatio(benchmark::State& state, Mode mode) {
         return;
     }
     const bool headless = IsHeadless(mode);
+    const DisplayKept display(mode);
+    if (!display.held(mode)) {
+        state.SkipWithError((std::string("cannot hold the display: ") + SDL_GetError()).c_str());
+        return;
+    }
     const fs::path dir = TempDir("ratio");
     const std::vector<std::string> bare = BareArgs(mode);
     auto game = [&](const fs::path& data) {
@@ -352,6 +398,9 @@ BENCHMARK_CAPTURE(BM_StartupRatio, window_offscreen, Mode::WindowOffscreen)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StartupRatio, window_x11, Mode::WindowX11)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartupRatio, window_x11_kept, Mode::WindowX11Kept)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BareFirstFrame, headless, Mode::Headless)
