@@ -6,7 +6,8 @@
 // input (a script starts once the first frame has shown the game screen with its level;
 // headless_drawn: "draw_frame / state / quit", so that it draws
 // its first frame off screen as its bare program does); the clock stops when its state line
-// (written right after the first frame was drawn and presented) arrives. The bare program
+// arrives (written once the first frame has been presented and the level controller has entered
+// the player's level at its end). The bare program
 // writes "presented" after its frame. Peak memory is the child's maximum resident set size
 // (wait4), in MiB; the exit time runs from that first line to the end of the process.
 //
@@ -20,12 +21,13 @@
 //   headless_drawn     headless with the first frame drawn off screen (1080 x 1920)
 //   window_offscreen   the window backend on SDL's "offscreen" video driver (no display)
 //   window_x11         the window backend on the X display in DISPLAY (e.g. Xvfb through
-//                      bench/startup.sh); skipped without a display. Xvfb started by xvfb-run
-//                      resets itself whenever its last client leaves, so that every launch
-//                      here, the game's and the bare program's, first waits for that reset
-//                      (about 15 ms on a quiet machine)
-//   window_x11_kept    the same on a display kept up meanwhile, as a desktop's is (this program
-//                      holds a connection to it, so it never resets)
+//                      bench/startup.sh), kept up between the launches as a desktop's display
+//                      is: this program holds a connection to it; skipped without a display
+//   window_x11_resetting  the same without that connection. The Xvfb of xvfb-run then resets
+//                      itself whenever its last client leaves, and each launch first waits for
+//                      the reset the launch before it set off (about 15 ms on a quiet machine),
+//                      by how much depends on how late in its exit that one let go of the
+//                      display: the anchor moves with the program measured before it
 // bench/startup.sh runs this under Xvfb and adds /usr/bin/time -v figures.
 
 #include <benchmark/benchmark.h>
@@ -174,19 +176,19 @@ enum class Mode {
     HeadlessDrawn,
     WindowOffscreen,
     WindowX11,
-    WindowX11Kept
+    WindowX11Resetting
 };
 
 bool OnX11(Mode mode) {
-    return mode == Mode::WindowX11 || mode == Mode::WindowX11Kept;
+    return mode == Mode::WindowX11 || mode == Mode::WindowX11Resetting;
 }
 
-// For window_x11_kept: a connection to the display of this program's own, held while the
-// launches run, so that the display never resets between them.
+// For window_x11: a connection to the display of this program's own, held while the launches
+// run, so that the display never resets between them.
 class DisplayKept {
   public:
     explicit DisplayKept(Mode mode) {
-        if (mode == Mode::WindowX11Kept) {
+        if (mode == Mode::WindowX11) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
             held_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         }
@@ -198,7 +200,7 @@ class DisplayKept {
     }
     DisplayKept(const DisplayKept&) = delete;
     DisplayKept& operator=(const DisplayKept&) = delete;
-    bool held(Mode mode) const { return held_ || mode != Mode::WindowX11Kept; }
+    bool held(Mode mode) const { return held_ || mode != Mode::WindowX11; }
 
   private:
     bool held_ = false;
@@ -258,6 +260,7 @@ void BM_GameFirstFrame(benchmark::State& state, Mode mode) {
     if (!NeedsDisplay(mode, state)) {
         return;
     }
+    const DisplayKept display(mode);
     const fs::path dir = TempDir("game");
     auto args = [&](const fs::path& data) {
         std::vector<std::string> a = {GameBinary().string(), "--data-dir", data.string(),
@@ -299,6 +302,7 @@ void BM_BareFirstFrame(benchmark::State& state, Mode mode) {
     if (!NeedsDisplay(mode, state)) {
         return;
     }
+    const DisplayKept display(mode);
     double peakSum = 0;
     int runs = 0;
     for (auto _ : state) {
@@ -400,7 +404,7 @@ BENCHMARK_CAPTURE(BM_StartupRatio, window_offscreen, Mode::WindowOffscreen)
 BENCHMARK_CAPTURE(BM_StartupRatio, window_x11, Mode::WindowX11)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_StartupRatio, window_x11_kept, Mode::WindowX11Kept)
+BENCHMARK_CAPTURE(BM_StartupRatio, window_x11_resetting, Mode::WindowX11Resetting)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BareFirstFrame, headless, Mode::Headless)
