@@ -28,6 +28,7 @@
 #include "engine/resources/Resources.h"
 #include "services/analytics/Analytics.h"
 #include "services/remoteconfig/ConfigManager.h"
+#include "storage/AtomicFile.h"
 #include "storage/FileUtil.h"
 #include "storage/StorageTool.h"
 
@@ -245,6 +246,12 @@ bool LocalConfigMgr::CheckUpdateFilesValiedAndReplace() {
     if (auto problem = WaitingMapProblem(*map)) {
         RefuseWaitingSet(map->update_at, *problem);
         return false;
+    }
+    // A write cut short (the game killed while a file of the set was being stored) leaves its
+    // temporary file beside the set; the set's own files are whole or missing.
+    AtomicFile::RemoveLeftovers(StorageTool::FilePath(mapName));
+    for (const StageDesc& stage : map->stages) {
+        AtomicFile::RemoveLeftovers(StorageTool::FilePath(SavePath + stage.stage_id));
     }
     // Still downloading while a stage file is missing; checked whole once all are there.
     for (const StageDesc& stage : map->stages) {

@@ -329,12 +329,16 @@ TEST_F(LevelStore, AnIncompleteWaitingSetWaitsUntilItsLastStageIsStored) {
     }
     const std::vector<StagePlan> update = {{"new_a", 5}, {"new_b", 5}};
     StoreWaiting("200", update, "upd", /*skip=*/"new_b");
+    // The game killed while it stored new_b: its temporary file (of another process) is left.
+    const std::filesystem::path cutShort = m_data / "cache/savecfg/new_b_RELEASE.data.tmp-999999-3";
+    std::ofstream(cutShort) << "half a stage";
 
     LocalConfigMgr mgr;
     mgr.InitConfig();
     EXPECT_EQ(mgr.mapData.update_at, "100") << "an incomplete set is not swapped in at launch";
     EXPECT_EQ(Look(mgr, 1), PuzzleId("ship", "stage_001", 0));
     EXPECT_TRUE(StoredExists("cache/savecfg/mapdata"));
+    EXPECT_FALSE(std::filesystem::exists(cutShort)) << "the cut-short write is cleared at launch";
 
     // The download stores the missing stage and flags it; the next look-up swaps the set in.
     Store("cache/savecfg/new_b", StageJson("upd", update[1]));
