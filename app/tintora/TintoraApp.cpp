@@ -175,6 +175,11 @@ int RunTintora(const RunnerOptions& options) {
     const int height =
         options.screenHeight > 0 ? options.screenHeight : (options.headless ? 1920 : 960);
 
+    // Windowed, SDL's video starts before the game starts any thread (see SdlVideo).
+    std::optional<engine::SdlVideo> video;
+    if (!options.headless) {
+        video.emplace();
+    }
     engine::Resources::SetRoot(options.resources.empty() ? ShippedFolder("Resources")
                                                          : options.resources);
     // Without readable shipped levels the game would only ever play its built-in level: the

@@ -32,6 +32,14 @@ ScreenRect UsableArea(SDL_Window* window) {
 
 }  // namespace
 
+SdlVideo::SdlVideo() : started_(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {}
+
+SdlVideo::~SdlVideo() {
+    if (started_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+}
+
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(int width, int height, const std::string& title,
                                                  const RendererChoiceOptions& renderer) {
     return Create(

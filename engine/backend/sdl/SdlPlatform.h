@@ -30,6 +30,23 @@ struct ScreenRect {
 // takes; a window larger than the area keeps its title bar and left edge inside it.
 ScreenRect KeepTitleBarVisible(ScreenRect window, int topBorder, ScreenRect usable);
 
+// SDL's video start (the display connection and its input method), to be made before the
+// process starts a thread of its own, and held while windows are open. The X input method reads
+// the compose tables a character at a time, and once a second thread exists every such read
+// takes a lock: started after the game's first threads, it took 4-5 ms longer.
+// SdlPlatform::Create starts video itself too (on top of this, when it is held).
+class SdlVideo {
+  public:
+    SdlVideo();
+    ~SdlVideo();
+    SdlVideo(const SdlVideo&) = delete;
+    SdlVideo& operator=(const SdlVideo&) = delete;
+    bool started() const { return started_; }
+
+  private:
+    bool started_ = false;
+};
+
 class SdlPlatform : public Platform {
   public:
     // The window's size in pixels, chosen from the usable area (without panels and docks) of
