@@ -187,23 +187,25 @@ bool OnX11(Mode mode) {
 // run, so that the display never resets between them.
 class DisplayKept {
   public:
-    explicit DisplayKept(Mode mode) {
-        if (mode == Mode::WindowX11) {
+    explicit DisplayKept(Mode mode) : needed_(mode == Mode::WindowX11) {
+        if (needed_) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-            held_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+            started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         }
     }
     ~DisplayKept() {
-        if (held_) {
+        if (started_) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
     }
     DisplayKept(const DisplayKept&) = delete;
     DisplayKept& operator=(const DisplayKept&) = delete;
-    bool held(Mode mode) const { return held_ || mode != Mode::WindowX11; }
+    // False when the display had to be held and could not be.
+    bool ok() const { return started_ || !needed_; }
 
   private:
-    bool held_ = false;
+    bool needed_ = false;
+    bool started_ = false;
 };
 
 bool IsHeadless(Mode mode) {
@@ -329,7 +331,7 @@ void BM_StartupRatio(benchmark::State& state, Mode mode) {
     }
     const bool headless = IsHeadless(mode);
     const DisplayKept display(mode);
-    if (!display.held(mode)) {
+    if (!display.ok()) {
         state.SkipWithError((std::string("cannot hold the display: ") + SDL_GetError()).c_str());
         return;
     }

@@ -18,7 +18,7 @@ bool Audio::Open() {
     if (open()) {
         return true;
     }
-    if (!OpenDevice(*device_)) {
+    if (!OpenDevice(device_)) {
         return false;
     }
     current_ = this;
@@ -38,13 +38,9 @@ void Audio::StartOpening() {
         return;
     }
     openLater_ = false;
-    device_->opening.store(true, std::memory_order_release);
-    auto* shared = new std::shared_ptr<Device>(device_);
     opener_ = SDL_CreateThread(
         [](void* state) {
-            std::unique_ptr<std::shared_ptr<Device>> device(
-                static_cast<std::shared_ptr<Device>*>(state));
-            Device& d = **device;
+            Device& d = *static_cast<Device*>(state);
             if (!OpenDevice(d) && d.subsystem) {
                 // No device: SDL's audio subsystem goes now, on this thread, and with it its
                 // device-watch thread (joining it takes up to a tenth of a second), so that
@@ -56,21 +52,18 @@ void Audio::StartOpening() {
                     d.subsystem = false;
                 }
             }
-            d.opening.store(false, std::memory_order_release);
             return 0;
         },
-        "audio-open", shared);
+        "audio-open", &device_);
     if (opener_ == nullptr) {
-        delete shared;
-        OpenDevice(*device_);  // no thread to be had: on the spot
-        device_->opening.store(false, std::memory_order_release);
+        OpenDevice(device_);  // no thread to be had: on the spot
     }
 }
 
 void Audio::WaitForOpen() {
     if (openLater_) {
         openLater_ = false;
-        OpenDevice(*device_);
+        OpenDevice(device_);
     }
     if (opener_ != nullptr) {
         SDL_WaitThread(opener_, nullptr);
@@ -118,7 +111,7 @@ void Audio::FreeMixer() {
     chunks_.clear();
     Mix_CloseAudio();
     Mix_Quit();
-    device_->open = false;
+    device_.open = false;
 }
 
 void Audio::Close() {
@@ -128,9 +121,9 @@ void Audio::Close() {
     if (current_ == this) {
         current_ = nullptr;
     }
-    if (device_->subsystem) {
+    if (device_.subsystem) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        device_->subsystem = false;
+        device_.subsystem = false;
     }
 }
 
@@ -140,8 +133,8 @@ void Audio::CloseAtExit() {
         current_ = nullptr;
     }
     {
-        const std::lock_guard lock(device_->shutdown);
-        device_->exiting = true;
+        const std::lock_guard lock(device_.shutdown);
+        device_.exiting = true;
     }
     // A probe still running ends in milliseconds; it must not outlive the libraries it uses.
     WaitForOpen();
@@ -149,7 +142,7 @@ void Audio::CloseAtExit() {
         Close();
     } else {
         // Without a device the audio subsystem, if still up, is left to the process end.
-        device_->subsystem = false;
+        device_.subsystem = false;
     }
 }
 

@@ -3,7 +3,6 @@
 // call is a quiet no-op, so game code needs no special case. Clips are decoded once per file
 // and kept for the process.
 #include <atomic>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -44,7 +43,7 @@ class Audio {
     // Whether the device is open (after a background open has finished: it waits for it).
     bool isOpen();
     // Whether the device is open now, without waiting: false while a background open runs.
-    bool openNow() const { return device_->open.load(std::memory_order_acquire); }
+    bool openNow() const { return device_.open.load(std::memory_order_acquire); }
 
     // Decodes a .wav or .ogg file; false with a log line when it is missing or broken, or when
     // no device is open.
@@ -61,12 +60,11 @@ class Audio {
     float Length(const std::string& path);
 
   private:
-    // What the device open writes, shared with a background open so that one let go at exit
-    // never writes into a destroyed Audio.
+    // What the device open writes, on this thread or on the background open's (which every
+    // close joins first).
     struct Device {
         std::atomic<bool> open{false};
-        std::atomic<bool> opening{false};  // a background open is running
-        bool subsystem = false;            // SDL's audio subsystem is initialised
+        bool subsystem = false;  // SDL's audio subsystem is initialised
         // The exit and a background open that found no device agree here on who shuts the
         // audio subsystem down: the open, unless the exit came first.
         std::mutex shutdown;
@@ -74,14 +72,14 @@ class Audio {
     };
 
     Mix_Chunk* Chunk(const std::string& path);
-    bool open() const { return device_->open.load(std::memory_order_acquire); }
+    bool open() const { return device_.open.load(std::memory_order_acquire); }
     // The device open itself (on either thread); sets `open` last.
     static bool OpenDevice(Device& device);
     // Opens a device asked for by OpenLater now, or joins its background open.
     void WaitForOpen();
     void FreeMixer();
 
-    std::shared_ptr<Device> device_ = std::make_shared<Device>();
+    Device device_;
     bool openLater_ = false;  // OpenLater, and the open has not started yet
     // SDL's own thread, not std::thread: SDL frees what it keeps per thread (its error text)
     // only for the threads it made.

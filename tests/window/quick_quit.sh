@@ -7,13 +7,7 @@
 #   tests/window/quick_quit.sh TINTORA_BINARY
 set -euo pipefail
 bin="$1"
-if ! command -v xvfb-run >/dev/null; then
-    echo "skipped: xvfb-run is not installed (Debian package xvfb)"
-    exit 77
-fi
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
+. "$(dirname "$0")/window_test.sh"
 "$bin" --headless --data-dir "$work/data" --frames 1 >/dev/null 2>&1
 
 # One display for all the runs; each run's standard error is kept apart.

@@ -6,14 +6,8 @@
 #   tests/window/renderer_choice.sh TINTORA_BINARY
 set -euo pipefail
 bin="$1"
-if ! command -v xvfb-run >/dev/null; then
-    echo "skipped: xvfb-run is not installed (Debian package xvfb)"
-    exit 77
-fi
-data="$(mktemp -d)"
-trap 'rm -rf "$data"' EXIT
-# No session bus: SDL's video start otherwise looks for one and can wait on it.
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$data/no-session-bus"
+. "$(dirname "$0")/window_test.sh"
+data="$work"
 
 # The renderer member of the state line of a windowed run with TINTORA_RENDERER=$1. In a
 # sanitizer build the leak check leaves out Mesa's OpenGL driver, which SDL loads for the
