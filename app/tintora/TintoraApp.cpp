@@ -34,6 +34,7 @@
 #include "engine/debuggui/DebugGui.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Debug.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/script/ScriptRegistry.h"
@@ -186,6 +187,9 @@ int RunTintora(const RunnerOptions& options) {
     // start stops before the launch touches the working levels. (A resource root without the
     // first scene fails when the scene loads.) The files are read while the platform starts.
     std::future<std::optional<std::string>> levelsProblem = CheckShippedLevelsAside(options);
+    // The preferences too: the first level's colours read them.
+    ConfigurePlatformFacts(options);
+    const std::future<void> prefsOpened = engine::PlayerPrefs::OpenAside();
 
     engine::SdlPlatform* window = nullptr;
     std::unique_ptr<engine::Platform> base;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/BackendLog.h"
@@ -32,7 +33,7 @@ bool IsSvg(const std::string& path) {
     return path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
 }
 
-// The whole file in one read (a raster is hundreds of kilobytes, read at every start).
+// The whole file in one read.
 std::optional<std::string> ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
@@ -69,26 +70,33 @@ namespace {
 
 constexpr const char* kRasterFolder = "sprites";
 
+// The pixels are read straight into the texture's own storage: a raster is hundreds of
+// kilobytes, read at every start.
 std::shared_ptr<Texture2D> ReadRaster(const fs::path& file) {
-    const std::optional<std::string> bytes = ReadAll(file.string());
-    if (!bytes || bytes->size() < 12 || bytes->compare(0, 4, kMagic, 4) != 0) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) {
+        return nullptr;
+    }
+    const std::streamoff size = in.tellg();
+    char header[12];
+    in.seekg(0);
+    if (size < 12 || !in.read(header, sizeof header) || std::memcmp(header, kMagic, 4) != 0) {
         return nullptr;
     }
     std::int32_t w = 0, h = 0;
-    std::memcpy(&w, bytes->data() + 4, 4);
-    std::memcpy(&h, bytes->data() + 8, 4);
+    std::memcpy(&w, header + 4, 4);
+    std::memcpy(&h, header + 8, 4);
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384 ||
-        bytes->size() != 12 + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) {
+        static_cast<std::uint64_t>(size) !=
+            12 + static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 4) {
         return nullptr;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<char*>(bytes->data() + 12), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-    if (surface == nullptr) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) - 12);
+    if (!in.read(reinterpret_cast<char*>(pixels.data()),
+                 static_cast<std::streamsize>(pixels.size()))) {
         return nullptr;
     }
-    std::shared_ptr<Texture2D> texture = Texture2D::FromSurface(surface);
-    SDL_FreeSurface(surface);
-    return texture;
+    return Texture2D::FromPixels(w, h, std::move(pixels));
 }
 
 }  // namespace

@@ -47,20 +47,31 @@ struct Channels {
     float r = 0, g = 0, b = 0, a = 0;
 };
 
-std::uint32_t Blend(std::uint32_t pixel, const Channels& c, const SDL_PixelFormat& f) {
+// Where the channels sit in a pixel, read once per triangle: the pixel stores below may alias
+// the surface's format (it is made of bytes), so the compiler would otherwise read it anew for
+// every pixel.
+struct Layout {
+    int r, g, b, a;
+    bool hasAlpha;
+
+    explicit Layout(const SDL_PixelFormat& f)
+        : r(f.Rshift), g(f.Gshift), b(f.Bshift), a(f.Ashift), hasAlpha(f.Amask != 0) {}
+};
+
+std::uint32_t Blend(std::uint32_t pixel, const Channels& c, const Layout& f) {
     const float alpha = std::min(c.a, 255.0f) * (1.0f / 255.0f);
     auto mix = [alpha](std::uint32_t under, float over) {
         const float u = static_cast<float>(under);
         const float v = std::clamp(u + (over - u) * alpha + 0.5f, 0.0f, 255.0f);
         return static_cast<std::uint32_t>(v);
     };
-    std::uint32_t out = mix((pixel >> f.Rshift) & 255, c.r) << f.Rshift |
-                        mix((pixel >> f.Gshift) & 255, c.g) << f.Gshift |
-                        mix((pixel >> f.Bshift) & 255, c.b) << f.Bshift;
-    if (f.Amask != 0) {
-        const float under = static_cast<float>((pixel >> f.Ashift) & 255);
+    std::uint32_t out = mix((pixel >> f.r) & 255, c.r) << f.r |
+                        mix((pixel >> f.g) & 255, c.g) << f.g |
+                        mix((pixel >> f.b) & 255, c.b) << f.b;
+    if (f.hasAlpha) {
+        const float under = static_cast<float>((pixel >> f.a) & 255);
         const float a = std::min(alpha * 255.0f + under * (1 - alpha) + 0.5f, 255.0f);
-        out |= static_cast<std::uint32_t>(a) << f.Ashift;
+        out |= static_cast<std::uint32_t>(a) << f.a;
     }
     return out;
 }
@@ -130,7 +141,9 @@ void BlendTriangle(SDL_Surface* surface, const SDL_Vertex& v0, const SDL_Vertex&
         std::min<std::int64_t>(surface->h - 1, std::max({y[0], y[1], y[2]}));
     const std::int64_t left = std::max<std::int64_t>(0, std::min({x[0], x[1], x[2]}));
     const std::int64_t right = std::min<std::int64_t>(surface->w - 1, std::max({x[0], x[1], x[2]}));
-    const SDL_PixelFormat& format = *surface->format;
+    const Layout format(*surface->format);
+    const std::ptrdiff_t pitch = surface->pitch;
+    auto* const base = static_cast<std::uint8_t*>(surface->pixels);
     for (std::int64_t row = top; row <= bottom; ++row) {
         // The pixels of this row inside all three edges, exactly.
         std::int64_t lo = left, hi = right;
@@ -148,8 +161,7 @@ void BlendTriangle(SDL_Surface* surface, const SDL_Vertex& v0, const SDL_Vertex&
             continue;
         }
         auto* pixels =
-            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
-                                             static_cast<std::ptrdiff_t>(row) * surface->pitch);
+            reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(row) * pitch);
         const auto fy = static_cast<float>(row), fx = static_cast<float>(lo);
         Channels c{at.r + stepY.r * fy + stepX.r * fx, at.g + stepY.g * fy + stepX.g * fx,
                    at.b + stepY.b * fy + stepX.b * fx, at.a + stepY.a * fy + stepX.a * fx};

@@ -3,9 +3,11 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -129,10 +131,15 @@ class Store {
 
     std::mutex mutex;
 
+    static std::string DefaultFile() { return Application::persistentDataPath() + "/prefs.sqlite"; }
+
     void EnsureOpen() {
-        if (opened_)
-            return;
-        OpenLocked(Application::persistentDataPath() + "/prefs.sqlite");
+        if (!opened_)
+            OpenLocked(DefaultFile());
+    }
+    void EnsureOpen(const std::string& file) {
+        if (!opened_)
+            OpenLocked(file);
     }
 
     void OpenLocked(const std::string& file) {
@@ -361,6 +368,20 @@ void PlayerPrefs::Open(const std::string& file) {
     Store& s = S();
     std::lock_guard lock(s.mutex);
     s.OpenLocked(file);
+}
+
+std::future<void> PlayerPrefs::OpenAside() {
+    // The file's name is made here: the application's configuration is this thread's to read.
+    auto open = [file = Store::DefaultFile()] {
+        Store& s = S();
+        std::lock_guard lock(s.mutex);
+        s.EnsureOpen(file);
+    };
+    try {
+        return std::async(std::launch::async, std::move(open));
+    } catch (const std::system_error&) {
+        return {};  // no thread to be had: the first use opens the store
+    }
 }
 
 void PlayerPrefs::Close() {

@@ -8,6 +8,7 @@
 // "<file>.damaged", and replaced by an empty store.
 #pragma once
 
+#include <future>
 #include <string>
 
 namespace engine {
@@ -30,6 +31,10 @@ class PlayerPrefs {
     // Uses this file from now on (saving and closing the previous one). Without a call, the
     // first use opens Application::persistentDataPath() + "/prefs.sqlite".
     static void Open(const std::string& file);
+    // Opens the default file on a thread of its own, unless a store is open already: the start
+    // goes on meanwhile, and the first use waits for it. Invalid when no thread could be had
+    // (the first use then opens the store itself).
+    static std::future<void> OpenAside();
     // Saves and closes; the next use opens the default file again (or call Open).
     static void Close();
     static std::string path();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace engine {
 
@@ -19,6 +20,19 @@ Texture2D::Texture2D(int width, int height)
       height_(std::max(1, height)),
       id_(NextTextureId()),
       pixels_(static_cast<std::size_t>(width_) * height_ * 4, 0) {}
+
+Texture2D::Texture2D(Adopt, int width, int height, std::vector<std::uint8_t> rgba)
+    : width_(width), height_(height), id_(NextTextureId()), pixels_(std::move(rgba)) {}
+
+std::shared_ptr<Texture2D> Texture2D::FromPixels(int width, int height,
+                                                 std::vector<std::uint8_t> rgba) {
+    if (width < 1 || height < 1 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        return nullptr;
+    }
+    // make_shared cannot reach the private constructor.
+    return std::shared_ptr<Texture2D>(new Texture2D(Adopt{}, width, height, std::move(rgba)));
+}
 
 std::shared_ptr<Texture2D> Texture2D::FromSurface(SDL_Surface* surface) {
     if (surface == nullptr) {
@@ -61,11 +75,15 @@ void Texture2D::Blit(SDL_Surface* source, int x, int y) {
     if (source == nullptr) {
         return;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_RGBA32, 0);
-    if (rgba == nullptr) {
+    // A surface already in this texture's layout is copied as it is, without a converted copy.
+    const bool same = source->format->format == SDL_PIXELFORMAT_RGBA32;
+    SDL_Surface* rgba = same ? source : SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba == nullptr || SDL_LockSurface(rgba) != 0) {
+        if (rgba != source) {
+            SDL_FreeSurface(rgba);
+        }
         return;
     }
-    SDL_LockSurface(rgba);
     const int x0 = std::max(0, x), y0 = std::max(0, y);
     const int x1 = std::min(width_, x + rgba->w), y1 = std::min(height_, y + rgba->h);
     for (int row = y0; row < y1; ++row) {
@@ -76,7 +94,9 @@ void Texture2D::Blit(SDL_Surface* source, int x, int y) {
         std::copy(src, src + static_cast<std::size_t>(x1 - x0) * 4, dst);
     }
     SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    if (rgba != source) {
+        SDL_FreeSurface(rgba);
+    }
 }
 
 }  // namespace engine

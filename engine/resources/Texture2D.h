@@ -26,6 +26,10 @@ class Texture2D : public std::enable_shared_from_this<Texture2D> {
 
     // Copies any SDL surface, converting it to RGBA; null when the surface is null.
     static std::shared_ptr<Texture2D> FromSurface(SDL_Surface* surface);
+    // Takes `rgba` (width x height pixels, rows top first) as its pixels without copying them;
+    // null when the sizes do not agree.
+    static std::shared_ptr<Texture2D> FromPixels(int width, int height,
+                                                 std::vector<std::uint8_t> rgba);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -49,6 +53,9 @@ class Texture2D : public std::enable_shared_from_this<Texture2D> {
     std::string name;
 
   private:
+    struct Adopt {};
+    Texture2D(Adopt, int width, int height, std::vector<std::uint8_t> rgba);
+
     int width_;
     int height_;
     std::uint64_t id_;

@@ -20,6 +20,10 @@ class StageData {
     // Reads a whole stage document. Empty when it is not valid JSON or not a stage file;
     // `error` (when given) then says why.
     static std::optional<StageData> Parse(std::string_view text, std::string* error = nullptr);
+    // Parse's quick way for the plain files the game stores and the level server sends (see
+    // StageData.cpp): the stage, or empty when the text is not plain and only the full reading
+    // can judge it. What it reads, the full reading reads alike.
+    static std::optional<StageData> ReadPlain(std::string_view text);
 
     // Whether every level of the stage can be played (LevelData::Validate with a palette of
     // `paletteSize` entries) and the stage has at least one. Gives the reason, naming the

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,6 +120,112 @@ TEST(StageFormat, ReadsItsLevelsInOrderAndNamesTheBadLevel) {
 
     EXPECT_FALSE(StageData::Parse(R"({"levels":[{},{},{"tubes":[[0,2.5]]}]})", &error));
     EXPECT_EQ(error.rfind("levels[2].tubes[0][1]", 0), 0u) << error;
+}
+
+// The full reading of a stage document, which the plain reader must agree with.
+std::optional<StageData> ReadFully(const std::string& text) {
+    return JsonReader::ParseRecord<StageData>(text, nullptr);
+}
+
+struct PlainCase {
+    const char* text;
+    bool plain;  // whether the plain reader takes it (else the full reading decides)
+};
+
+TEST(StageFormat, ThePlainReaderTakesPlainFilesAndGivesTheRestToTheFullReading) {
+    const std::vector<PlainCase> cases = {
+        {R"({"stage_id":"s","levels":[{"puzzle_id":"a","tubes":[[1,2],[0,0]],"steps":[[0,1]]}]})",
+         true},
+        {" {\n\t\"stage_id\" : \"s\" ,\r\n \"levels\" : [ ] } \n", true},
+        {"{}", true},
+        {R"({"levels":[{}]})", true},
+        {R"({"levels":[{"tubes":[[],[2147483647,-2147483648,-0]],"steps":[[1,2,3]]}]})", true},
+        // Left to the full reading, which reads these...
+        {R"({"Stage_ID":"s"})", false},
+        {R"({"stage_id":"s","version":3})", false},
+        {R"({"stage_id":"a","stage_id":"b"})", false},
+        {R"({"levels":[null]})", false},
+        {R"({"levels":[{"tubes":[null]}]})", false},
+        {R"({"stage_id":null})", false},
+        {R"({"stage_id":7})", false},
+        {R"({"stage_id":"caf\u00e9"})", false},
+        {"{\"stage_id\":\"caf\xc3\xa9\"}", false},
+        {"\xef\xbb\xbf{}", false},
+        {"null", false},
+        // ...and refuses these.
+        {R"({"levels":[{"tubes":[[1.0]]}]})", false},
+        {R"({"levels":[{"tubes":[[1e2]]}]})", false},
+        {R"({"levels":[{"tubes":[[2147483648]]}]})", false},
+        {R"({"levels":[{"tubes":[[-2147483649]]}]})", false},
+        {R"({"levels":[{"tubes":[[12345678901]]}]})", false},
+        {R"({"levels":[{"tubes":[[01]]}]})", false},
+        {R"({"levels":[{"tubes":[[-]]}]})", false},
+        {R"({"levels":[{"steps":[[1]]}]})", false},
+        {R"({"levels":[{"tubes":[[1,]]}]})", false},
+        {R"({"levels":[]} x)", false},
+        {R"({"levels":[])", false},
+        {"{\"stage_id\":\"a\x01\"}", false},
+        {"", false},
+    };
+    for (const PlainCase& c : cases) {
+        const std::optional<StageData> plain = StageData::ReadPlain(c.text);
+        const std::optional<StageData> full = ReadFully(c.text);
+        EXPECT_EQ(plain.has_value(), c.plain) << c.text;
+        if (plain) {
+            EXPECT_EQ(plain, full) << c.text;
+        }
+        EXPECT_EQ(StageData::Parse(c.text), full) << c.text;
+    }
+}
+
+TEST(StageFormat, EveryShippedStageIsPlainAndReadsAsTheFullReadingReadsIt) {
+    const auto dir =
+        std::filesystem::path(TINTORA_SOURCE_DIR) / "assets" / "Resources" / "data" / "stages";
+    int stages = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        const std::optional<StageData> plain = StageData::ReadPlain(text);
+        ASSERT_TRUE(plain) << entry.path();
+        EXPECT_FALSE(plain->levels.empty()) << entry.path();
+        EXPECT_EQ(plain, ReadFully(text)) << entry.path();
+        ++stages;
+    }
+    EXPECT_GT(stages, 0);
+}
+
+// Every one-character change of a plain stage: what the plain reader reads, the full reading
+// reads alike, and what the full reading refuses, the plain reader does not take.
+TEST(StageFormat, ThePlainReaderNeverDisagreesWithTheFullReadingOnAChangedFile) {
+    const std::string base =
+        R"({"stage_id":"s1","levels":[{"puzzle_id":"p","tubes":[[0,12],[3,-4]],"steps":[[0,1]]},{}]})";
+    const std::string replacements = std::string("\"\\ ,:[]{}-+.eE019nX\t") + '\x80' + '\0';
+    int taken = 0, refused = 0;
+    auto check = [&](const std::string& text) {
+        const std::optional<StageData> plain = StageData::ReadPlain(text);
+        const std::optional<StageData> full = ReadFully(text);
+        if (plain) {
+            ++taken;
+            EXPECT_EQ(plain, full) << text;
+        }
+        if (!full) {
+            ++refused;
+            EXPECT_FALSE(plain) << text;
+        }
+    };
+    for (std::size_t i = 0; i < base.size(); ++i) {
+        check(base.substr(0, i) + base.substr(i + 1));
+        for (char c : replacements) {
+            std::string changed = base;
+            changed[i] = c;
+            check(changed);
+            check(base.substr(0, i) + c + base.substr(i));
+        }
+    }
+    // Both kinds of change occurred.
+    EXPECT_GT(taken, 0);
+    EXPECT_GT(refused, 0);
 }
 
 struct DocumentCase {

@@ -221,4 +221,50 @@ TEST(TextureEdits, PixelsOutsideAreIgnoredAndApplyPublishes) {
     EXPECT_NE(t->id(), engine::Texture2D(1, 1).id());
 }
 
+// A surface in the texture's own layout (copied as it is) and one in another layout (converted
+// first) land alike, clipped at the texture's edges; pixels handed over must fill the texture.
+TEST(TextureEdits, BlitsOfEitherLayoutLandAlikeAndPixelsMustFit) {
+    struct Layout {
+        Uint32 format;
+        const char* name;
+    };
+    const Layout layouts[] = {{SDL_PIXELFORMAT_RGBA32, "RGBA32"},
+                              {SDL_PIXELFORMAT_ARGB8888, "ARGB8888"}};
+    for (const Layout& layout : layouts) {
+        // 3 x 2 pixels, each row padded beyond its pixels (pitch 32).
+        SDL_PixelFormat* format = SDL_AllocFormat(layout.format);
+        ASSERT_NE(format, nullptr);
+        std::vector<Uint32> rows(16, 0);
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 3; ++x) {
+                rows[static_cast<std::size_t>(y) * 8 + x] =
+                    SDL_MapRGBA(format, static_cast<Uint8>(10 * x + 1), static_cast<Uint8>(100 + y),
+                                7, static_cast<Uint8>(200 + x));
+            }
+        }
+        SDL_FreeFormat(format);
+        SDL_Surface* padded =
+            SDL_CreateRGBSurfaceWithFormatFrom(rows.data(), 3, 2, 32, 32, layout.format);
+        ASSERT_NE(padded, nullptr);
+        engine::Texture2D t(4, 4);
+        t.Blit(padded, 2, 3);  // only (0, 0) and (1, 0) of the source fit
+        EXPECT_EQ(t.GetPixel(2, 3), (engine::Rgba{1, 100, 7, 200})) << layout.name;
+        EXPECT_EQ(t.GetPixel(3, 3), (engine::Rgba{11, 100, 7, 201})) << layout.name;
+        EXPECT_EQ(t.GetPixel(1, 3), engine::Rgba{}) << layout.name;
+        t.Blit(padded, -1, -1);  // source (1, 1) and (2, 1) land on the top row
+        EXPECT_EQ(t.GetPixel(0, 0), (engine::Rgba{11, 101, 7, 201})) << layout.name;
+        EXPECT_EQ(t.GetPixel(1, 0), (engine::Rgba{21, 101, 7, 202})) << layout.name;
+        EXPECT_EQ(t.GetPixel(2, 0), engine::Rgba{}) << layout.name;
+        EXPECT_EQ(t.GetPixel(0, 1), engine::Rgba{}) << layout.name;
+        SDL_FreeSurface(padded);
+    }
+
+    std::vector<std::uint8_t> pixels = {1, 2, 3, 4, 5, 6, 7, 8};
+    const auto adopted = engine::Texture2D::FromPixels(2, 1, pixels);
+    ASSERT_TRUE(adopted);
+    EXPECT_EQ(adopted->GetPixel(1, 0), (engine::Rgba{5, 6, 7, 8}));
+    EXPECT_EQ(engine::Texture2D::FromPixels(3, 1, pixels), nullptr);
+    EXPECT_EQ(engine::Texture2D::FromPixels(0, 2, {}), nullptr);
+}
+
 }  // namespace

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 
+#include "engine/platform/Application.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/WriteQueue.h"
 #include "tests/support/EngineTestSupport.h"
@@ -39,6 +41,34 @@ TEST_F(PlayerPrefsTest, ValuesSurviveARestartAfterSave) {
     EXPECT_EQ(PlayerPrefs::GetString("Text"), std::string("中文\0bytes", 11));
     EXPECT_TRUE(PlayerPrefs::HasKey("Level"));
     EXPECT_EQ(PlayerPrefs::path(), file);
+}
+
+// The start opens the store on a thread of its own: the data folder's file, with its values, or
+// the store already open, untouched.
+TEST_F(PlayerPrefsTest, OpeningAsideOpensTheDataFoldersFileUnlessAStoreIsOpen) {
+    PlayerPrefs::SetInt("Level", 7);
+    std::future<void> aside = PlayerPrefs::OpenAside();
+    ASSERT_TRUE(aside.valid());
+    aside.get();
+    EXPECT_EQ(PlayerPrefs::path(), file);
+    EXPECT_EQ(PlayerPrefs::GetInt("Level"), 7) << "the open store, unsaved changes and all";
+
+    const ApplicationConfig before = Application::config();
+    ApplicationConfig config = before;
+    config.dataDir = dir.str() + "/data";
+    Application::Configure(config);
+    const std::string dataFile = Application::persistentDataPath() + "/prefs.sqlite";
+    PlayerPrefs::Open(dataFile);
+    PlayerPrefs::SetInt("Level", 9);
+    PlayerPrefs::Close();
+    aside = PlayerPrefs::OpenAside();
+    ASSERT_TRUE(aside.valid());
+    aside.get();
+    // Read already: the values are there with the file moved away.
+    std::filesystem::rename(dataFile, dataFile + ".moved");
+    EXPECT_EQ(PlayerPrefs::GetInt("Level"), 9);
+    EXPECT_EQ(PlayerPrefs::path(), dataFile);
+    Application::Configure(before);
 }
 
 TEST_F(PlayerPrefsTest, CloseSavesPendingChanges) {
