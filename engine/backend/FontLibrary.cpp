@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 
 #include "engine/backend/BackendLog.h"
 #include "engine/core/CaseInsensitive.h"
@@ -184,7 +185,7 @@ int FontLibrary::FaceWithCharacter(char32_t ch) {
                 index = it->second;
             } else {
                 index = static_cast<int>(faces_.size());
-                faces_.push_back({path, {}});
+                faces_.push_back({path, {}, std::nullopt});
                 facesByKey_[key] = index;
             }
         }
@@ -206,7 +207,7 @@ int FontLibrary::FaceFor(const std::string& family, bool bold) {
     int index = -1;
     if (auto path = FindFontFile(family, bold)) {
         index = static_cast<int>(faces_.size());
-        faces_.push_back({*path, {}});
+        faces_.push_back({*path, {}, std::nullopt});
     }
     facesByKey_[key] = index;
     return index;
@@ -259,7 +260,18 @@ TTF_Font* FontLibrary::Open(int face, int pixelSize) {
     if (auto it = f.sizes.find(pixelSize); it != f.sizes.end()) {
         return it->second;
     }
-    TTF_Font* font = TTF_OpenFont(f.path.c_str(), pixelSize);
+    if (!f.bytes) {
+        f.bytes.emplace(f.path);
+    }
+    TTF_Font* font = nullptr;
+    if (f.bytes->data() != nullptr && f.bytes->size() <= static_cast<std::size_t>(INT_MAX)) {
+        // Read from memory: from the file, the parser's many small reads and seeks each went
+        // through a system call.
+        SDL_RWops* bytes = SDL_RWFromConstMem(f.bytes->data(), static_cast<int>(f.bytes->size()));
+        font = bytes != nullptr ? TTF_OpenFontRW(bytes, 1, pixelSize) : nullptr;
+    } else {
+        font = TTF_OpenFont(f.path.c_str(), pixelSize);
+    }
     if (font == nullptr) {
         backend_log::Error("cannot open font file " + f.path + ": " + TTF_GetError());
     } else {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/backend/GlyphAtlas.h"
+#include "engine/platform/MappedFile.h"
 
 typedef struct _TTF_Font TTF_Font;
 typedef struct _FcConfig FcConfig;
@@ -112,6 +113,8 @@ class FontLibrary {
     struct Face {
         std::string path;
         std::unordered_map<int, TTF_Font*> sizes;
+        // The file's bytes, mapped when its first size opens; every size reads them.
+        std::optional<MappedFile> bytes;
     };
     TTF_Font* Open(int face, int pixelSize);
     int FaceFor(const std::string& family, bool bold);

@@ -48,7 +48,7 @@ GlyphAtlas::Slot GlyphAtlas::Insert(SDL_Surface* source, int srcX, int srcY, int
         page->Blit(part, slot.x, slot.y);
         SDL_FreeSurface(part);
     }
-    page->Apply();
+    page->Apply({slot.y, h});
     return slot;
 }
 

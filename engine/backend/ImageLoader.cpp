@@ -91,7 +91,7 @@ std::shared_ptr<Texture2D> ReadRaster(const fs::path& file) {
             12 + static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 4) {
         return nullptr;
     }
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) - 12);
+    Texture2D::Pixels pixels(static_cast<std::size_t>(size) - 12);
     if (!in.read(reinterpret_cast<char*>(pixels.data()),
                  static_cast<std::streamsize>(pixels.size()))) {
         return nullptr;

@@ -249,7 +249,17 @@ SDL_Texture* Renderer::DeviceTexture(Texture2D& texture) {
         SDL_SetTextureScaleMode(entry.texture, texture.filter == Texture2D::Filter::Point
                                                    ? SDL_ScaleModeNearest
                                                    : SDL_ScaleModeLinear);
-        SDL_UpdateTexture(entry.texture, nullptr, texture.data(), texture.pitch());
+        // Only the rows changed since the copy was made, when the texture still knows them.
+        const std::optional<Texture2D::Rows> rows = texture.ChangedSince(entry.version);
+        if (!rows) {
+            SDL_UpdateTexture(entry.texture, nullptr, texture.data(), texture.pitch());
+        } else if (rows->count > 0) {
+            const SDL_Rect area{0, rows->top, texture.width(), rows->count};
+            SDL_UpdateTexture(
+                entry.texture, &area,
+                texture.data() + static_cast<std::size_t>(rows->top) * texture.pitch(),
+                texture.pitch());
+        }
         entry.version = texture.version();
     }
     return entry.texture;

@@ -70,6 +70,18 @@ TTF_Font* TTF_OpenFont(const char* file, int ptsize) {
     return f(file, ptsize);
 }
 
+TTF_Font* TTF_OpenFontRW(SDL_RWops* src, int freesrc, int ptsize) {
+    static auto* f = Get<decltype(TTF_OpenFontRW)>("TTF_OpenFontRW");
+    if (f == nullptr) {
+        if (freesrc != 0 && src != nullptr) {
+            SDL_RWclose(src);
+        }
+        SDL_SetError("SDL_ttf is not available");
+        return nullptr;
+    }
+    return f(src, freesrc, ptsize);
+}
+
 void TTF_CloseFont(TTF_Font* font) {
     static auto* f = Get<decltype(TTF_CloseFont)>("TTF_CloseFont");
     if (f != nullptr) {

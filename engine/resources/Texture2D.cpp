@@ -19,13 +19,12 @@ Texture2D::Texture2D(int width, int height)
     : width_(std::max(1, width)),
       height_(std::max(1, height)),
       id_(NextTextureId()),
-      pixels_(static_cast<std::size_t>(width_) * height_ * 4, 0) {}
+      pixels_(static_cast<std::size_t>(width_) * height_ * 4) {}
 
-Texture2D::Texture2D(Adopt, int width, int height, std::vector<std::uint8_t> rgba)
+Texture2D::Texture2D(Adopt, int width, int height, Pixels rgba)
     : width_(width), height_(height), id_(NextTextureId()), pixels_(std::move(rgba)) {}
 
-std::shared_ptr<Texture2D> Texture2D::FromPixels(int width, int height,
-                                                 std::vector<std::uint8_t> rgba) {
+std::shared_ptr<Texture2D> Texture2D::FromPixels(int width, int height, Pixels rgba) {
     if (width < 1 || height < 1 ||
         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
         return nullptr;
@@ -41,6 +40,29 @@ std::shared_ptr<Texture2D> Texture2D::FromSurface(SDL_Surface* surface) {
     auto texture = std::make_shared<Texture2D>(surface->w, surface->h);
     texture->Blit(surface, 0, 0);
     return texture;
+}
+
+void Texture2D::Apply(Rows rows) {
+    const int top = std::clamp(rows.top, 0, height_);
+    const int bottom = std::clamp(rows.top + std::max(rows.count, 0), top, height_);
+    ++version_;
+    changes_[version_ % changes_.size()] = {top, bottom - top};
+}
+
+std::optional<Texture2D::Rows> Texture2D::ChangedSince(std::uint64_t version) const {
+    // Version 1 is the texture as it was made: no change is kept for it.
+    if (version > version_ || version == 0 || version_ - version >= changes_.size()) {
+        return std::nullopt;
+    }
+    int top = height_, bottom = 0;
+    for (std::uint64_t v = version + 1; v <= version_; ++v) {
+        const Rows& rows = changes_[v % changes_.size()];
+        if (rows.count > 0) {
+            top = std::min(top, rows.top);
+            bottom = std::max(bottom, rows.top + rows.count);
+        }
+    }
+    return top < bottom ? Rows{top, bottom - top} : Rows{};
 }
 
 Rgba Texture2D::GetPixel(int x, int y) const {

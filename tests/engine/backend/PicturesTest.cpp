@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -221,6 +222,34 @@ TEST(TextureEdits, PixelsOutsideAreIgnoredAndApplyPublishes) {
     EXPECT_NE(t->id(), engine::Texture2D(1, 1).id());
 }
 
+TEST(TextureEdits, TheRowsOfTheLatestChangesAreKept) {
+    engine::Texture2D t(4, 8);
+    const std::uint64_t made = t.version();
+    using Rows = engine::Texture2D::Rows;
+    EXPECT_EQ(t.ChangedSince(made), Rows{});
+    EXPECT_EQ(t.ChangedSince(0), std::nullopt) << "a copy that has nothing takes everything";
+    t.Apply({2, 1});
+    t.Apply({5, 2});
+    EXPECT_EQ(t.ChangedSince(made), (Rows{2, 5}));
+    EXPECT_EQ(t.ChangedSince(made + 1), (Rows{5, 2}));
+    EXPECT_EQ(t.ChangedSince(t.version()), Rows{});
+    EXPECT_EQ(t.ChangedSince(t.version() + 1), std::nullopt);
+    const std::uint64_t before = t.version();
+    t.Apply({-3, 4});  // clipped to the texture
+    EXPECT_EQ(t.ChangedSince(before), (Rows{0, 1}));
+    t.Apply({7, 9});
+    EXPECT_EQ(t.ChangedSince(before + 1), (Rows{7, 1}));
+    t.Apply({3, 0});  // nothing
+    EXPECT_EQ(t.ChangedSince(before + 2), Rows{});
+    t.Apply();
+    EXPECT_EQ(t.ChangedSince(before + 3), (Rows{0, 8}));
+    for (int i = 0; i < 20; ++i) {
+        t.Apply({1, 1});
+    }
+    EXPECT_EQ(t.ChangedSince(before), std::nullopt) << "too far behind to know";
+    EXPECT_EQ(t.ChangedSince(t.version() - 3), (Rows{1, 1}));
+}
+
 // A surface in the texture's own layout (copied as it is) and one in another layout (converted
 // first) land alike, clipped at the texture's edges; pixels handed over must fill the texture.
 TEST(TextureEdits, BlitsOfEitherLayoutLandAlikeAndPixelsMustFit) {
@@ -259,7 +288,7 @@ TEST(TextureEdits, BlitsOfEitherLayoutLandAlikeAndPixelsMustFit) {
         SDL_FreeSurface(padded);
     }
 
-    std::vector<std::uint8_t> pixels = {1, 2, 3, 4, 5, 6, 7, 8};
+    const engine::Texture2D::Pixels pixels = {1, 2, 3, 4, 5, 6, 7, 8};
     const auto adopted = engine::Texture2D::FromPixels(2, 1, pixels);
     ASSERT_TRUE(adopted);
     EXPECT_EQ(adopted->GetPixel(1, 0), (engine::Rgba{5, 6, 7, 8}));

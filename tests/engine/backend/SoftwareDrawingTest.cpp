@@ -316,4 +316,46 @@ TEST_F(SoftwareDrawing, TargetsInOneProcessDrawTheSameImage) {
     EXPECT_NEAR(p.r, 10 * 128 / 255.0 + CoordinateTexel(540, 1500).r * 127 / 255.0, 4);
 }
 
+// A texture's device copy takes the rows each change names: a change published for its rows shows
+// at once, one the texture never published (here: on another row) does not, and a copy too far
+// behind for the texture to know every change since takes the texture whole.
+TEST(TextureRows, TheDeviceCopyTakesTheChangedRows) {
+    constexpr int kSize = 8;
+    engine::OffscreenTarget target(kSize, kSize);
+    ASSERT_TRUE(target.valid());
+    auto texture = std::make_shared<engine::Texture2D>(kSize, kSize);
+    texture->filter = engine::Texture2D::Filter::Point;
+    texture->Fill({0, 0, 255, 255});
+    texture->Apply();
+    engine::DrawList list;
+    const SDL_Vertex v[4] = {Vertex(0, kSize, kWhite, 0, 1), Vertex(0, 0, kWhite, 0, 0),
+                             Vertex(kSize, 0, kWhite, 1, 0), Vertex(kSize, kSize, kWhite, 1, 1)};
+    list.Add(texture.get(), v, 4, kImageOrder, 6);
+    auto draw = [&] {
+        target.renderer().Clear({0, 0, 0, 255});
+        target.renderer().Draw(list);
+    };
+    draw();
+    const engine::Rgba blue{0, 0, 255, 255}, red{255, 0, 0, 255}, green{0, 255, 0, 255};
+    ASSERT_EQ(target.PixelAt(3, 3), blue);
+
+    texture->SetPixel(2, 5, red);
+    texture->SetPixel(2, 6, red);  // never published on its own
+    texture->Apply({5, 1});
+    draw();
+    EXPECT_EQ(target.PixelAt(2, 5), red);
+    EXPECT_EQ(target.PixelAt(2, 6), blue) << "only the rows published were taken";
+
+    // More changes than the texture keeps, each of one row: the copy takes the whole texture.
+    for (int i = 0; i < 40; ++i) {
+        texture->SetPixel(7, i % kSize, green);
+        texture->Apply({i % kSize, 1});
+    }
+    draw();
+    EXPECT_EQ(target.PixelAt(2, 6), red);
+    for (int y = 0; y < kSize; ++y) {
+        EXPECT_EQ(target.PixelAt(7, y), green) << y;
+    }
+}
+
 }  // namespace
