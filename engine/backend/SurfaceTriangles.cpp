@@ -38,9 +38,55 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {  // b > 0
     return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
-std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {  // b > 0
-    return -FloorDiv(-a, b);
-}
+// One edge's limit on the pixels of a row, followed from row to row without a division: the
+// edge's value at pixel 0 of the row, as q * |stepX| + r with 0 <= r < |stepX|. An edge that
+// rises to the right holds the row's pixels from -q on, one that falls holds them up to q; a
+// level edge (stepX 0) holds all of the row or none of it.
+class RowBound {
+  public:
+    RowBound(const Edge& e, std::int64_t row)
+        : kind_(e.stepX > 0   ? 1
+                : e.stepX < 0 ? -1
+                              : 0),
+          d_(e.stepX > 0 ? e.stepX : -e.stepX),
+          value_(e.at + e.stepY * row),
+          stepY_(e.stepY) {
+        if (kind_ != 0) {
+            q_ = FloorDiv(value_, d_);
+            r_ = value_ - q_ * d_;
+            qStep_ = FloorDiv(stepY_, d_);
+            rStep_ = stepY_ - qStep_ * d_;
+        }
+    }
+
+    // Narrows [lo, hi] to this edge's pixels of the current row.
+    void Limit(std::int64_t& lo, std::int64_t& hi) const {
+        if (kind_ > 0) {
+            lo = std::max(lo, -q_);
+        } else if (kind_ < 0) {
+            hi = std::min(hi, q_);
+        } else if (value_ < 0) {
+            hi = lo - 1;
+        }
+    }
+
+    void NextRow() {
+        if (kind_ == 0) {
+            value_ += stepY_;
+            return;
+        }
+        q_ += qStep_;
+        r_ += rStep_;
+        const bool carry = r_ >= d_;  // without a branch: it goes either way from row to row
+        q_ += carry ? 1 : 0;
+        r_ -= carry ? d_ : 0;
+    }
+
+  private:
+    int kind_;
+    std::int64_t d_, value_, stepY_;
+    std::int64_t q_ = 0, r_ = 0, qStep_ = 0, rStep_ = 0;
+};
 
 // A colour as four channels from 0 to 255 (or how much they change from one pixel to the next).
 struct Channels {
@@ -58,22 +104,69 @@ struct Layout {
         : r(f.Rshift), g(f.Gshift), b(f.Bshift), a(f.Ashift), hasAlpha(f.Amask != 0) {}
 };
 
-std::uint32_t Blend(std::uint32_t pixel, const Channels& c, const Layout& f) {
-    const float alpha = std::min(c.a, 255.0f) * (1.0f / 255.0f);
-    auto mix = [alpha](std::uint32_t under, float over) {
-        const float u = static_cast<float>(under);
-        const float v = std::clamp(u + (over - u) * alpha + 0.5f, 0.0f, 255.0f);
-        return static_cast<std::uint32_t>(v);
+// One channel of four pixels side by side, and the pixels themselves.
+using Four = float __attribute__((vector_size(16)));
+using FourPixels = std::uint32_t __attribute__((vector_size(16)));
+using FourInts = std::int32_t __attribute__((vector_size(16)));
+
+template <class V>
+V Clamp(V v, float lowest, float highest) {
+    const V low = V{} + lowest, high = V{} + highest;
+    v = v < low ? low : v;
+    return v > high ? high : v;
+}
+
+// Blends a colour that runs by `step` from pixel to pixel, starting at `c`, over `count` pixels,
+// as SDL_BLENDMODE_BLEND does: each channel moves toward the colour by its alpha, and the
+// pixel's alpha toward opaque. Four pixels at a time; a pixel where the alpha is 0 or less keeps
+// its value (the blend adds nothing to the channel before it is rounded down).
+void BlendRow(std::uint32_t* pixels, std::int64_t count, const Channels& c, const Channels& step,
+              const Layout& f) {
+    const Four ramp = {0, 1, 2, 3};
+    Four r = c.r + ramp * step.r, g = c.g + ramp * step.g, b = c.b + ramp * step.b,
+         a = c.a + ramp * step.a;
+    auto blend = [&](FourPixels under) {
+        const Four weight = Clamp(a, 0.0f, 255.0f) * (1.0f / 255.0f);
+        auto mix = [&](int shift, Four over) {
+            // As signed numbers, which the processor turns into floats in one step.
+            const Four u = __builtin_convertvector((FourInts)((under >> shift) & 255), Four);
+            // Never below zero (a weight of 0 to 1 between two values of 0 to 255), and cut
+            // toward zero below: only the top needs holding.
+            Four v = u + (over - u) * weight + 0.5f;
+            v = v > 255.0f ? Four{} + 255.0f : v;
+            return (FourPixels) __builtin_convertvector(v, FourInts) << shift;
+        };
+        FourPixels out = mix(f.r, r) | mix(f.g, g) | mix(f.b, b);
+        if (f.hasAlpha) {
+            out |= mix(f.a, Four{} + 255.0f);
+        }
+        r += 4 * step.r;
+        g += 4 * step.g;
+        b += 4 * step.b;
+        a += 4 * step.a;
+        return out;
     };
-    std::uint32_t out = mix((pixel >> f.r) & 255, c.r) << f.r |
-                        mix((pixel >> f.g) & 255, c.g) << f.g |
-                        mix((pixel >> f.b) & 255, c.b) << f.b;
-    if (f.hasAlpha) {
-        const float under = static_cast<float>((pixel >> f.a) & 255);
-        const float a = std::min(alpha * 255.0f + under * (1 - alpha) + 0.5f, 255.0f);
-        out |= static_cast<std::uint32_t>(a) << f.a;
+    std::int64_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        FourPixels four;
+        std::memcpy(&four, pixels + i, sizeof four);
+        four = blend(four);
+        std::memcpy(pixels + i, &four, sizeof four);
     }
-    return out;
+    // The last few one by one, by the same sums.
+    for (int k = 0; i < count; ++i, ++k) {
+        const float weight = std::clamp(a[k], 0.0f, 255.0f) * (1.0f / 255.0f);
+        auto mix = [&](int shift, float over) {
+            const auto u = static_cast<float>((pixels[i] >> shift) & 255);
+            const float v = std::min(u + (over - u) * weight + 0.5f, 255.0f);
+            return static_cast<std::uint32_t>(v) << shift;
+        };
+        std::uint32_t out = mix(f.r, r[k]) | mix(f.g, g[k]) | mix(f.b, b[k]);
+        if (f.hasAlpha) {
+            out |= mix(f.a, 255.0f);
+        }
+        pixels[i] = out;
+    }
 }
 
 void BlendTriangle(SDL_Surface* surface, const SDL_Vertex& v0, const SDL_Vertex& v1,
@@ -144,18 +237,14 @@ void BlendTriangle(SDL_Surface* surface, const SDL_Vertex& v0, const SDL_Vertex&
     const Layout format(*surface->format);
     const std::ptrdiff_t pitch = surface->pitch;
     auto* const base = static_cast<std::uint8_t*>(surface->pixels);
+    RowBound bounds[3] = {RowBound(edges[0], top), RowBound(edges[1], top),
+                          RowBound(edges[2], top)};
     for (std::int64_t row = top; row <= bottom; ++row) {
         // The pixels of this row inside all three edges, exactly.
         std::int64_t lo = left, hi = right;
-        for (const Edge& e : edges) {
-            const std::int64_t value = e.at + e.stepY * row;  // at pixel 0 of the row
-            if (e.stepX > 0) {
-                lo = std::max(lo, CeilDiv(-value, e.stepX));
-            } else if (e.stepX < 0) {
-                hi = std::min(hi, FloorDiv(value, -e.stepX));
-            } else if (value < 0) {
-                hi = lo - 1;
-            }
+        for (RowBound& bound : bounds) {
+            bound.Limit(lo, hi);
+            bound.NextRow();
         }
         if (lo > hi) {
             continue;
@@ -163,17 +252,9 @@ void BlendTriangle(SDL_Surface* surface, const SDL_Vertex& v0, const SDL_Vertex&
         auto* pixels =
             reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(row) * pitch);
         const auto fy = static_cast<float>(row), fx = static_cast<float>(lo);
-        Channels c{at.r + stepY.r * fy + stepX.r * fx, at.g + stepY.g * fy + stepX.g * fx,
-                   at.b + stepY.b * fy + stepX.b * fx, at.a + stepY.a * fy + stepX.a * fx};
-        for (std::int64_t px = lo; px <= hi; ++px) {
-            if (c.a > 0) {
-                pixels[px] = Blend(pixels[px], c, format);
-            }
-            c.r += stepX.r;
-            c.g += stepX.g;
-            c.b += stepX.b;
-            c.a += stepX.a;
-        }
+        const Channels c{at.r + stepY.r * fy + stepX.r * fx, at.g + stepY.g * fy + stepX.g * fx,
+                         at.b + stepY.b * fy + stepX.b * fx, at.a + stepY.a * fy + stepX.a * fx};
+        BlendRow(pixels + lo, hi - lo + 1, c, stepX, format);
     }
 }
 

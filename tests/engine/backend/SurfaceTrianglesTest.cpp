@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "engine/backend/DrawList.h"
@@ -119,6 +120,64 @@ TEST(SurfaceTriangles, ColoursRunAcrossTheTriangleFromItsCorners) {
     }
     // Beyond the long edge nothing is drawn.
     EXPECT_EQ(At(s.get(), 100, 100).r + At(s.get(), 100, 100).g + At(s.get(), 100, 100).b, 0);
+}
+
+// Whether the centre of pixel (x, y) is inside the triangle by the top-left rule, asked of each
+// pixel on its own: corners cut to whole pixels, in half pixels so that the sums are whole.
+bool CentreInside(const SDL_Vertex* v, int x, int y) {
+    long long px[3], py[3];
+    for (int i = 0; i < 3; ++i) {
+        px[i] = 2 * static_cast<long long>(std::trunc(v[i].position.x));
+        py[i] = 2 * static_cast<long long>(std::trunc(v[i].position.y));
+    }
+    const long long area = (px[1] - px[0]) * (py[2] - py[0]) - (py[1] - py[0]) * (px[2] - px[0]);
+    if (area == 0) {
+        return false;
+    }
+    const int order[3] = {0, area > 0 ? 1 : 2, area > 0 ? 2 : 1};
+    const long long cx = 2 * x + 1, cy = 2 * y + 1;
+    for (int e = 0; e < 3; ++e) {
+        const int a = order[e], b = order[(e + 1) % 3];
+        const long long dx = px[b] - px[a], dy = py[b] - py[a];
+        const long long side = dx * (cy - py[a]) - dy * (cx - px[a]);
+        const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
+        if (side < 0 || (side == 0 && !topLeft)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The pixels a triangle takes are exactly those whose centres it holds, for triangles of every
+// shape: thin, wide, with level or upright edges, partly off the surface.
+TEST(SurfaceTriangles, APixelIsTakenExactlyWhenItsCentreIsInside) {
+    std::mt19937 random(26);
+    std::uniform_real_distribution<float> place(-20, 84);
+    int taken = 0, wrong = 0;
+    for (int t = 0; t < 3000; ++t) {
+        SDL_Vertex v[3];
+        for (SDL_Vertex& corner : v) {
+            corner = {{place(random), place(random)}, {255, 255, 255, 255}, {0, 0}};
+        }
+        if (t % 4 == 1) {
+            v[2].position.y = v[1].position.y;  // a level edge
+        } else if (t % 4 == 2) {
+            v[2].position.x = v[0].position.x;  // an upright edge
+        } else if (t % 4 == 3) {
+            v[1].position = {v[0].position.x + 0.4f, v[0].position.y + 60};  // a sliver
+        }
+        SurfacePtr s = Filled(SDL_PIXELFORMAT_RGBA32, {0, 0, 0, 255}, 64, 64);
+        engine::BlendTriangles(s.get(), v, 3);
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const bool drawn = At(s.get(), x, y).r == 255;
+                taken += drawn;
+                wrong += drawn != CentreInside(v, x, y);
+            }
+        }
+    }
+    EXPECT_GT(taken, 100000);
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(SurfaceTriangles, TrianglesFarOutsideOrDegenerateDrawNothing) {
