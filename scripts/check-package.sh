@@ -48,7 +48,9 @@ done
 # What the game itself links (its NEEDED entries; their own needs are their packages' business).
 ldd "$build/app/tintora/tintora" >"$work/ldd.txt"
 for soname in $(readelf -d "$build/app/tintora/tintora" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-    file=$(awk -v n="$soname" '$1 == n && $3 ~ /^\// { print $3; exit }' "$work/ldd.txt")
+    # "name => /path (address)", or for the dynamic loader "/path (address)".
+    file=$(awk -v n="$soname" '$1 == n && $3 ~ /^\// { print $3; exit }
+                               $1 ~ /^\// && $1 ~ ("/" n "$") { print $1; exit }' "$work/ldd.txt")
     [ -n "$file" ] || fail "$soname is not found here"
     needs "linked: $soname" "$file"
 done
