@@ -22,18 +22,12 @@ class PlainStageReader {
     std::optional<StageData> Read() {
         StageData stage;
         bool id = false, levels = false;
+        // Each member once: a second one is left to the full reading.
         auto member = [&](std::string_view name) {
-            if (name == "stage_id" && !id) {
-                id = true;
-                std::string_view value;
-                if (!Name(value)) {
-                    return false;
-                }
-                stage.stage_id = value;
-                return true;
+            if (name == "stage_id" && !std::exchange(id, true)) {
+                return Text(stage.stage_id);
             }
-            if (name == "levels" && !levels) {
-                levels = true;
+            if (name == "levels" && !std::exchange(levels, true)) {
                 return List([&] { return Level(stage.levels.emplace_back()); });
             }
             return false;
@@ -120,6 +114,15 @@ class PlainStageReader {
         return true;
     }
 
+    bool Text(std::string& out) {
+        std::string_view name;
+        if (!Name(name)) {
+            return false;
+        }
+        out = name;
+        return true;
+    }
+
     bool Int(std::int32_t& out) {
         SkipSpace();
         const bool negative = p_ != end_ && *p_ == '-';
@@ -162,21 +165,13 @@ class PlainStageReader {
     bool Level(LevelData& level) {
         bool id = false, tubes = false, steps = false;
         return Object([&](std::string_view name) {
-            if (name == "puzzle_id" && !id) {
-                id = true;
-                std::string_view value;
-                if (!Name(value)) {
-                    return false;
-                }
-                level.puzzle_id = value;
-                return true;
+            if (name == "puzzle_id" && !std::exchange(id, true)) {
+                return Text(level.puzzle_id);
             }
-            if (name == "tubes" && !tubes) {
-                tubes = true;
+            if (name == "tubes" && !std::exchange(tubes, true)) {
                 return IntArrays(level.tubes);
             }
-            if (name == "steps" && !steps) {
-                steps = true;
+            if (name == "steps" && !std::exchange(steps, true)) {
                 std::vector<std::vector<std::int32_t>> pairs;
                 if (!IntArrays(pairs)) {
                     return false;
