@@ -38,8 +38,6 @@ void ConfigurePlatformFacts(const RunnerOptions& options) {
 
 bool StartGame(engine::Engine& engine, engine::ScriptRegistry& registry,
                const RunnerOptions& options, const ServiceSettings& settings) {
-    ConfigurePlatformFacts(options);
-
     if (options.testScene) {
         BuildTestScene(engine, registry);
         return true;

@@ -19,6 +19,7 @@ std::optional<ServiceSettings> ReadServiceSettings(const RunnerOptions& options)
 // The platform facts from the flags: data folder, system language, offline.
 void ConfigurePlatformFacts(const RunnerOptions& options);
 
-// False when the game could not be started (the reason is logged).
+// Starts the game on platform facts configured beforehand (ConfigurePlatformFacts). False when
+// the game could not be started (the reason is logged).
 bool StartGame(engine::Engine& engine, engine::ScriptRegistry& registry,
                const RunnerOptions& options, const ServiceSettings& settings);

@@ -187,7 +187,8 @@ int RunTintora(const RunnerOptions& options) {
     // start stops before the launch touches the working levels. (A resource root without the
     // first scene fails when the scene loads.) The files are read while the platform starts.
     std::future<std::optional<std::string>> levelsProblem = CheckShippedLevelsAside(options);
-    // The preferences too: the first level's colours read them.
+    // The platform facts (the data folder) before anything reads them; then the preferences,
+    // which live there, open aside too: the first level's colours read them.
     ConfigurePlatformFacts(options);
     const std::future<void> prefsOpened = engine::PlayerPrefs::OpenAside();
 
@@ -204,8 +205,6 @@ int RunTintora(const RunnerOptions& options) {
         if (options.screenWidth > 0) {
             sdl = engine::SdlPlatform::Create(width, height, "Tintora", RendererOptions());
         } else {
-            // The preferences live in the data folder: the platform facts first.
-            ConfigurePlatformFacts(options);
             sdl = engine::SdlPlatform::Create(FitPortraitWindow, "Tintora", FullscreenPreferred(),
                                               RendererOptions());
         }

@@ -17,9 +17,9 @@ class GlyphAtlas {
         int x = 0, y = 0, w = 0, h = 0;
     };
 
-    // A page of 512 x 512 holds the glyphs of a screen of Latin text in a few sizes. Each page
-    // is made, cleared and uploaded whole when its first glyph arrives: a page of 1024 x 1024
-    // (4 MiB) cost a windowed first frame, which shows one title, about 3 ms.
+    // A page of 512 x 512 holds the glyphs of a screen of Latin text in a few sizes. Its device
+    // copy is made whole when its first glyph is drawn: a page of 1024 x 1024 (4 MiB) cost a
+    // windowed first frame, which shows one title, about 3 ms. Later glyphs upload their rows.
     explicit GlyphAtlas(int pageSize = 512) : pageSize_(pageSize) {}
 
     // Copies the given part of a surface into a free place; the page is Apply()'d.

@@ -9,9 +9,9 @@
 // are therefore drawn as rectangles (SDL_RenderCopy / SDL_RenderFillRect) and every other
 // triangle is cut into pieces small enough for those integers. Other untextured triangles are
 // blended straight into the output's pixels where they can be (SurfaceTriangles.h); untextured
-// axis-aligned quads
-// whose colour changes only from top to bottom (the backdrop's gradient) are filled row by row:
-// the rasteriser divides four times for every pixel of a triangle whose corners differ in colour.
+// axis-aligned quads whose colour changes only from top to bottom (the backdrop's gradient) are
+// filled row by row: the rasteriser divides four times for every pixel of a triangle whose
+// corners differ in colour.
 // Opaque plain-colour shapes are drawn there without blending (the software blender fills a
 // temporary surface per blended triangle).
 //

@@ -20,8 +20,8 @@ namespace engine {
 // Whether BlendTriangles can draw into this surface: four bytes a pixel, eight bits a channel.
 bool CanBlendTrianglesInto(const SDL_Surface* surface);
 
-// Blends `count / 3` triangles (three vertices each, in order) into `surface`, within its clip
-// rectangle. Texture coordinates are ignored.
+// Blends `count / 3` triangles (three vertices each, in order) into `surface`, within its edges.
+// Texture coordinates are ignored.
 void BlendTriangles(SDL_Surface* surface, const SDL_Vertex* vertices, std::size_t count);
 
 }  // namespace engine

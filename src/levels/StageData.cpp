@@ -59,13 +59,13 @@ class PlainStageReader {
         return false;
     }
 
-    // '[' items separated by ',' ']', each item read by `item`.
+    // `open`, items separated by ',', `close`; each item read by `item`.
     template <class Item>
-    bool List(Item&& item) {
-        if (!Take('[')) {
+    bool Sequence(char open, char close, Item&& item) {
+        if (!Take(open)) {
             return false;
         }
-        if (Take(']')) {
+        if (Take(close)) {
             return true;
         }
         do {
@@ -73,25 +73,21 @@ class PlainStageReader {
                 return false;
             }
         } while (Take(','));
-        return Take(']');
+        return Take(close);
+    }
+
+    template <class Item>
+    bool List(Item&& item) {
+        return Sequence('[', ']', item);
     }
 
     // '{' "name": value, ... '}', each member read by `member(name)`.
     template <class Member>
     bool Object(Member&& member) {
-        if (!Take('{')) {
-            return false;
-        }
-        if (Take('}')) {
-            return true;
-        }
-        do {
+        return Sequence('{', '}', [&] {
             std::string_view name;
-            if (!Name(name) || !Take(':') || !member(name)) {
-                return false;
-            }
-        } while (Take(','));
-        return Take('}');
+            return Name(name) && Take(':') && member(name);
+        });
     }
 
     bool Name(std::string_view& out) {

@@ -41,7 +41,6 @@ class SdlVideo {
     ~SdlVideo();
     SdlVideo(const SdlVideo&) = delete;
     SdlVideo& operator=(const SdlVideo&) = delete;
-    bool started() const { return started_; }
 
   private:
     bool started_ = false;
